@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "text.h"
+
+// The dialogue's only way to the console. Each routine prints or reads one thing; each reading
+// routine prints its prompt first, with no line end after it.
+
+// No answer longer than this can name a country, so ReadTextLine keeps no more of a line; the
+// rest is read and dropped, which keeps memory bounded whatever the input.
+inline constexpr std::size_t MaxKeptLineLength = 256;
+
+void WriteText(const Text& text);
+void WriteTextLine(const Text& text);
+void WriteNumber(std::int32_t n);
+
+// Writes `label`, a space, `value` and a line end.
+void WriteLabelledLine(const Text& label, const Text& value);
+
+// Returns the next line without its line end, NUL bytes left out, at most MaxKeptLineLength
+// bytes of it. The end of the input ends the line too.
+Text ReadTextLine(const Text& prompt);
+
+// Returns the next byte unchanged (the line end itself when the line is empty), then drops the
+// rest of the console line. At the end of the input it returns '\0'.
+char ReadLetter(const Text& prompt);
+
+// Skips white space, line ends included, then takes an optional sign and decimal digits; the
+// first byte that cannot continue the number stays unread. Then drops the rest of the console
+// line. Returns 0 when no digit came, and saturates to the int32 range when too many did.
+std::int32_t ReadNumber(const Text& prompt);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+#include "text.h"
+
+// The program's entry routine: asks for countries until "*" is answered or the input ends, quotes
+// each country named, then waits for one more character. Always returns 0.
+int ExchangeDialogue();
+
+// `pounds` times `rate`, rounded once to the nearest float, ties to even. The product of a 32-bit
+// integer and a 24-bit significand is exact in 64-bit integer arithmetic, so its conversion to
+// float is the only rounding; the product through double would be rounded twice.
+float ExchangeAmount(std::int32_t pounds, float rate);
+
+// The amount as the exchange line shows it, with `separator` as the decimal point:
+//   2146 -> "2146.00", 7115658.5 -> "7115658.50", 99739408 -> "99739408.00",
+//   100671552 -> "1.0067155E8", 100000000 -> "1E8", -0.004 -> "0.00".
+// Two roundings, in this order: the exact value is first rounded to 18 significant digits, ties
+// to even; then, with E digits before the point, to N = min(8, E + 2) digits, rounding up when
+// the first dropped digit is 5 or more (a carry may add a digit before the point). A value with
+// more than 8 digits before the point takes the exponent form: one digit, the separator and at
+// most 7 more digits only if any are left, 'E' and the power of ten. Otherwise exactly two
+// decimals follow the separator. A value that rounds to zero has no sign. Non-finite values,
+// which the dialogue never produces, give "INF", "-INF" and "NAN".
+Text FormatAmount(float amount, char separator);

@@ -1,0 +1,100 @@
+#include "input_buffer.h"
+
+#include <cerrno>
+
+#include "output_buffer.h"
+#include "system.h"
+
+namespace {
+
+// Redirected input is read in large blocks for speed; DiscardLine never shows the size there.
+constexpr std::size_t RedirectedReadCapacity = 64 * 1024;
+constexpr char CarriageReturn = '\r';
+constexpr char EndOfFileByte = 26;
+
+struct Input {
+    ByteSource source = ReadStandardInput;
+    bool console = false;
+    bool sourceDone = false;  // the source gave its end, an error, or byte 26
+    bool endMet = false;      // a read has reported EndOfInput
+    std::size_t position = 0;
+    std::size_t end = 0;
+    char buffer[RedirectedReadCapacity];
+};
+
+Input input;
+
+// Drops carriage returns in place and cuts the data at byte 26; returns the bytes kept.
+std::size_t Translate(char* data, std::size_t count)
+{
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (data[i] == EndOfFileByte) {
+            input.sourceDone = true;
+            break;
+        }
+        if (data[i] != CarriageReturn)
+            data[kept++] = data[i];
+    }
+    return kept;
+}
+
+bool Refill()
+{
+    input.position = 0;
+    input.end = 0;
+    while (!input.sourceDone) {
+        FlushOutput();
+        std::size_t capacity = input.console ? ConsoleReadCapacity : RedirectedReadCapacity;
+        std::ptrdiff_t count = input.source(input.buffer, capacity);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            input.sourceDone = true;
+            break;
+        }
+        input.end = Translate(input.buffer, static_cast<std::size_t>(count));
+        if (input.end > 0)
+            return true;
+    }
+    input.endMet = true;
+    return false;
+}
+
+}  // namespace
+
+void OpenInput(ByteSource source, bool console)
+{
+    input.source = source;
+    input.console = console;
+    input.sourceDone = false;
+    input.endMet = false;
+    input.position = 0;
+    input.end = 0;
+}
+
+int ReadByte()
+{
+    int next = PeekByte();
+    if (next != EndOfInput)
+        ++input.position;
+    return next;
+}
+
+int PeekByte()
+{
+    if (input.position == input.end && !Refill())
+        return EndOfInput;
+    return static_cast<unsigned char>(input.buffer[input.position]);
+}
+
+void DiscardLine()
+{
+    if (input.console)
+        input.position = input.end;
+}
+
+bool InputEnded()
+{
+    return input.endMet;
+}

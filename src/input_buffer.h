@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+
+// Where the reader takes its bytes from: fills `buffer` with up to `capacity` bytes and returns
+// the count, 0 at the end of the input, or -1 with errno set. EINTR is retried; any other error
+// counts as the end of the input.
+using ByteSource = std::ptrdiff_t (*)(char* buffer, std::size_t capacity);
+
+inline constexpr int EndOfInput = -1;
+
+// A console hands out at most this many bytes of a typed line per read.
+inline constexpr std::size_t ConsoleReadCapacity = 512;
+
+// Starts reading afresh from `source`, with an empty buffer and the end not yet met. On a
+// `console` each refill takes one typed line (at most 512 bytes of it) and DiscardLine drops what
+// is left of it; for files and pipes DiscardLine does nothing.
+void OpenInput(ByteSource source, bool console);
+
+// The next byte, 0 to 255, or EndOfInput. Carriage returns are removed and byte 26 ends the
+// input. Once the end is met, every later call reports it again without asking the source.
+// Buffered output is flushed before every refill, so a prompt is visible before a read waits.
+int ReadByte();
+
+// The byte that ReadByte would return next, left unread.
+int PeekByte();
+
+// On a console, drops what is still buffered of the line the last refill took.
+void DiscardLine();
+
+// True once a read has met the end of the input.
+bool InputEnded();

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+
+// The few calls the program makes to the operating system. Each passes on what the system said;
+// retrying and buffering belong to the callers.
+
+// Up to `capacity` bytes of standard input: the count read, 0 at its end, or -1 with errno set.
+std::ptrdiff_t ReadStandardInput(char* buffer, std::size_t capacity);
+
+// Up to `size` bytes to standard output: the count written, or -1 with errno set.
+std::ptrdiff_t WriteStandardOutput(const char* data, std::size_t size);
+
+// True when standard input is a console (a terminal), which hands out one typed line per read.
+bool StandardInputIsConsole();
+
+// The first byte of the decimal point of the user's numeric locale; '.' when no locale is set or
+// the one named cannot be loaded.
+char LocaleDecimalSeparator();
+
+// Writes "exchange-desk: <what>: <description of error>" to standard error and ends the process
+// with `status` at once, without flushing anything.
+[[noreturn]] void ExitWithError(const char* what, int error, int status);
