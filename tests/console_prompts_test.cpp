@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "console_prompts.h"
+#include "input_buffer.h"
+#include "memory_streams.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// Reads what is left, to show what a routine consumed.
+std::string Rest()
+{
+    std::string bytes;
+    for (int c = ReadByte(); c != EndOfInput; c = ReadByte())
+        bytes.push_back(static_cast<char>(c));
+    return bytes;
+}
+
+TEST(WriteRoutines, WriteExactlyTheirFormat)
+{
+    UseMemoryStreams({});
+    WriteText("");
+    WriteText("Pounds");
+    WriteTextLine("");
+    WriteNumber(0);
+    WriteNumber(-100);
+    WriteNumber(std::numeric_limits<std::int32_t>::min());
+    WriteLabelledLine(" ", "Mark");
+    EXPECT_EQ(CapturedOutput(), "Pounds\n0-100-2147483648  Mark\n");
+}
+
+struct LineCase {
+    std::string input;
+    std::string line;
+    std::string rest;
+};
+
+TEST(ReadTextLine, ReturnsTheLineWithoutItsEnd)
+{
+    const LineCase rows[] = {
+        {"Austria\nB\n", "Austria", "B\n"},
+        {"\nAustria\n", "", "Austria\n"},
+        {"  Spain \t\n", "  Spain \t", ""},
+        {"Austria\r\n", "Austria", ""},
+        {"Aus\0tria\n"s, "Austria", ""},       // NUL adds nothing
+        {"Austria", "Austria", ""},             // the end of input ends the line
+        {"", "", ""},
+    };
+    for (bool console : {false, true}) {
+        for (const LineCase& row : rows) {
+            UseMemoryStreams({.data = row.input, .console = console, .chunk = 3});
+            EXPECT_EQ(ReadTextLine("Country? "), row.line);
+            EXPECT_EQ(Rest(), row.rest);
+            EXPECT_EQ(CapturedOutput(), "Country? ");
+        }
+    }
+}
+
+TEST(ReadTextLine, KeepsABoundedPrefixOfAHugeLine)
+{
+    const std::string huge(3 * 1000 * 1000, 'A');
+    UseMemoryStreams({.data = huge + "\nAustria\n"});
+    EXPECT_EQ(ReadTextLine(""), huge.substr(0, MaxKeptLineLength));
+    EXPECT_EQ(ReadTextLine(""), "Austria");
+}
+
+struct LetterCase {
+    std::string input;
+    bool console;
+    char letter;
+    std::string rest;
+};
+
+TEST(ReadLetter, TakesOneByteAndOnAConsoleDropsTheLine)
+{
+    const LetterCase rows[] = {
+        {"BXYZ\nNext\n", true, 'B', "Next\n"},
+        {"BXYZ\nNext\n", false, 'B', "XYZ\nNext\n"},
+        {"\nNext\n", true, '\n', "Next\n"},
+        {"\nNext\n", false, '\n', "Next\n"},
+        {"b\n", true, 'b', ""},
+        {" S\n", true, ' ', ""},
+        {"", true, '\0', ""},
+        {"", false, '\0', ""},
+    };
+    for (const LetterCase& row : rows) {
+        UseMemoryStreams({.data = row.input, .console = row.console});
+        EXPECT_EQ(ReadLetter("Letter? "), row.letter) << row.input;
+        EXPECT_EQ(Rest(), row.rest) << row.input;
+        EXPECT_EQ(CapturedOutput(), "Letter? ");
+    }
+}
+
+struct NumberCase {
+    std::string input;
+    std::int32_t number;
+    std::string redirectedRest;  // on a console the rest of the number's line is always dropped
+};
+
+TEST(ReadNumber, ScansLikePercentD)
+{
+    const NumberCase rows[] = {
+        {"42\n", 42, "\n"},
+        {"   42\n", 42, "\n"},
+        {"+7\n", 7, "\n"},
+        {"-5\n", -5, "\n"},
+        {"12abc\n", 12, "abc\n"},
+        {"\n\n \t 9\n", 9, "\n"},             // empty lines before the number are skipped
+        {"007\n", 7, "\n"},
+        {"1 2\n", 1, " 2\n"},
+        {"abc\n", 0, "abc\n"},                 // no number: 0, and the byte stays unread
+        {"-\n", 0, "\n"},                      // a lone sign is taken, converts nothing
+        {"+-3\n", 0, "-3\n"},
+        {"", 0, ""},
+        {"2147483647\n", 2147483647, "\n"},
+        {"2147483648\n", 2147483647, "\n"},    // beyond 32 bits: saturates, digits consumed
+        {"99999999999999999999x\n", 2147483647, "x\n"},
+        {"-2147483648\n", -2147483647 - 1, "\n"},
+        {"-2147483649\n", -2147483647 - 1, "\n"},
+        {"-99999999999999999999\n", -2147483647 - 1, "\n"},
+    };
+    for (const NumberCase& row : rows) {
+        UseMemoryStreams({.data = row.input + "Next\n", .chunk = 2});
+        EXPECT_EQ(ReadNumber("How many? "), row.number) << row.input;
+        EXPECT_EQ(Rest(), row.redirectedRest + "Next\n") << row.input;
+        EXPECT_EQ(CapturedOutput(), "How many? ");
+
+        UseMemoryStreams({.data = row.input + "Next\n", .console = true});
+        EXPECT_EQ(ReadNumber("How many? "), row.number) << row.input;
+        EXPECT_EQ(Rest(), row.input.empty() ? "" : "Next\n") << row.input;
+    }
+}
+
+}  // namespace

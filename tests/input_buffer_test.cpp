@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "input_buffer.h"
+#include "memory_streams.h"
+#include "output_buffer.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// Reads until the end and returns what the reader handed out.
+std::string ReadToEnd()
+{
+    std::string bytes;
+    for (int c = ReadByte(); c != EndOfInput; c = ReadByte())
+        bytes.push_back(static_cast<char>(c));
+    return bytes;
+}
+
+struct Translation {
+    std::string input;
+    std::string delivered;
+};
+
+TEST(InputBuffer, TranslatesTextModeWhateverTheReadSize)
+{
+    const Translation rows[] = {
+        {"Austria\r\nB\r\n", "Austria\nB\n"},
+        {"\r\r\r", ""},                          // refills that keep nothing
+        {"a\rb\r", "ab"},
+        {"ab\x1a" "cd\n", "ab"},                 // byte 26 ends the input
+        {"\x1a", ""},
+        {"a\0b\n"s, "a\0b\n"s},                  // NUL is a byte like any other here
+        {"\xff\x80\n", "\xff\x80\n"},
+    };
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{1} << 20}) {
+        for (const Translation& row : rows) {
+            UseMemoryStreams({.data = row.input, .chunk = chunk});
+            EXPECT_EQ(ReadToEnd(), row.delivered) << "chunk " << chunk;
+        }
+    }
+}
+
+TEST(InputBuffer, EndIsStickyAndAsksTheSourceNoMore)
+{
+    for (const std::string& input : {"ab"s, "ab\x1a" "cd"s}) {
+        UseMemoryStreams({.data = input, .chunk = 1});
+        EXPECT_FALSE(InputEnded());
+        EXPECT_EQ(ReadToEnd(), "ab");
+        EXPECT_TRUE(InputEnded());
+        std::size_t calls = SourceCalls();
+        EXPECT_EQ(ReadByte(), EndOfInput);
+        EXPECT_EQ(PeekByte(), EndOfInput);
+        EXPECT_EQ(SourceCalls(), calls);
+    }
+}
+
+TEST(InputBuffer, EndIsMetOnlyByARead)
+{
+    UseMemoryStreams({.data = "x\x1a"});
+    EXPECT_EQ(ReadByte(), 'x');  // byte 26 is already buffered, but nothing has read it yet
+    EXPECT_FALSE(InputEnded());
+    EXPECT_EQ(PeekByte(), EndOfInput);
+    EXPECT_TRUE(InputEnded());
+}
+
+TEST(InputBuffer, InterruptedReadsAreRetried)
+{
+    UseMemoryStreams({.data = "Spain\r\nS\n", .chunk = 1, .interruptEveryRead = true});
+    EXPECT_EQ(ReadToEnd(), "Spain\nS\n");
+}
+
+TEST(InputBuffer, ReadErrorCountsAsTheEnd)
+{
+    UseMemoryStreams({.data = "Austria\nB\n", .chunk = 1, .failAt = 4});
+    EXPECT_EQ(ReadToEnd(), "Aust");
+    EXPECT_TRUE(InputEnded());
+    std::size_t calls = SourceCalls();
+    EXPECT_EQ(ReadByte(), EndOfInput);
+    EXPECT_EQ(SourceCalls(), calls);
+}
+
+TEST(InputBuffer, ConsoleDiscardDropsOnlyWhatTheLastReadTook)
+{
+    // A console read takes at most 512 bytes of a line; the rest of a longer line comes next.
+    const std::string line = "B" + std::string(511, 'x') + "Tail\n";
+    ASSERT_EQ(line.find("Tail"), ConsoleReadCapacity);
+    UseMemoryStreams({.data = line + "Next\n", .console = true});
+    EXPECT_EQ(ReadByte(), 'B');
+    DiscardLine();
+    EXPECT_EQ(ReadToEnd(), "Tail\nNext\n");
+}
+
+TEST(InputBuffer, ConsoleDiscardDropsTheLineEnd)
+{
+    UseMemoryStreams({.data = "BXYZ\nNext\n", .console = true});
+    EXPECT_EQ(ReadByte(), 'B');
+    DiscardLine();
+    EXPECT_EQ(ReadToEnd(), "Next\n");
+}
+
+TEST(InputBuffer, RedirectedDiscardKeepsEverything)
+{
+    UseMemoryStreams({.data = "BXYZ\nNext\n"});
+    EXPECT_EQ(ReadByte(), 'B');
+    DiscardLine();
+    EXPECT_EQ(ReadToEnd(), "XYZ\nNext\n");
+}
+
+TEST(InputBuffer, PendingOutputIsWrittenBeforeAReadWaits)
+{
+    UseMemoryStreams({.data = "Austria\n", .console = true});
+    WriteBytes("Country? ", 9);
+    EXPECT_EQ(OutputAtLastSourceCall(), "");
+    ReadByte();
+    EXPECT_EQ(OutputAtLastSourceCall(), "Country? ");
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <locale.h>
+
+#include "system.h"
+
+namespace {
+
+struct Settings {
+    const char* lcAll;  // nullptr: not set
+    const char* lcNumeric;
+    const char* lang;
+    char separator;
+};
+
+void Set(const char* name, const char* value)
+{
+    if (value == nullptr)
+        unsetenv(name);
+    else
+        setenv(name, value, 1);
+}
+
+bool Installed(const char* name)
+{
+    locale_t locale = newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(nullptr));
+    if (locale == static_cast<locale_t>(nullptr))
+        return false;
+    freelocale(locale);
+    return true;
+}
+
+TEST(LocaleDecimalSeparator, FollowsLcAllThenLcNumericThenLang)
+{
+    ASSERT_TRUE(Installed("de_DE.UTF-8")) << "the tests need the de_DE.UTF-8 locale; scripts/setup "
+                                              "generates it";
+    const char* de = "de_DE.UTF-8";
+    const Settings rows[] = {
+        {nullptr, nullptr, nullptr, '.'},
+        {nullptr, nullptr, de, ','},
+        {nullptr, de, "C", ','},
+        {nullptr, "C", de, '.'},
+        {de, "C", "C", ','},
+        {"C", de, de, '.'},
+        {"POSIX", nullptr, de, '.'},
+        {"", de, nullptr, ','},                      // empty counts as not set
+        {"xx_YY.UTF-8", de, de, '.'},                // a locale that is not installed
+        {nullptr, nullptr, "C.UTF-8", '.'},
+    };
+    for (const Settings& row : rows) {
+        Set("LC_ALL", row.lcAll);
+        Set("LC_NUMERIC", row.lcNumeric);
+        Set("LANG", row.lang);
+        EXPECT_EQ(LocaleDecimalSeparator(), row.separator)
+            << "LC_ALL=" << (row.lcAll ? row.lcAll : "(unset)")
+            << " LC_NUMERIC=" << (row.lcNumeric ? row.lcNumeric : "(unset)")
+            << " LANG=" << (row.lang ? row.lang : "(unset)");
+    }
+}
+
+}  // namespace

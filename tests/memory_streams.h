@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Puts the reader and writer in front of memory instead of the process's descriptors.
+
+struct MemorySource {
+    std::string data;
+    bool console = false;          // each read stops after a line feed, as a terminal's does
+    std::size_t chunk = 1 << 20;   // the most bytes one read hands out
+    bool interruptEveryRead = false;  // every other call fails with EINTR first
+    std::size_t failAt = std::string::npos;  // a read error once this many bytes were given
+};
+
+// Starts a fresh reader on `source` and a fresh writer that captures what is written.
+void UseMemoryStreams(const MemorySource& source);
+
+// Everything written since UseMemoryStreams, after a flush.
+std::string CapturedOutput();
+
+// How many times the reader asked the source for bytes.
+std::size_t SourceCalls();
+
+// What the sink had received when the reader last asked the source for bytes.
+std::string OutputAtLastSourceCall();
