@@ -1,6 +1,7 @@
 #include "input_buffer.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "output_buffer.h"
 #include "system.h"
@@ -27,18 +28,22 @@ Input input;
 // Drops carriage returns in place and cuts the data at byte 26; returns the bytes kept.
 std::size_t Translate(char* data, std::size_t count)
 {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (data[i] == EndOfFileByte) {
-            input.sourceDone = true;
-            break;
-        }
+    if (const void* end = std::memchr(data, EndOfFileByte, count)) {
+        count = static_cast<std::size_t>(static_cast<const char*>(end) - data);
+        input.sourceDone = true;
+    }
+    char* first = static_cast<char*>(std::memchr(data, CarriageReturn, count));
+    if (first == nullptr)
+        return count;
+    std::size_t kept = static_cast<std::size_t>(first - data);
+    for (std::size_t i = kept + 1; i < count; ++i) {
         if (data[i] != CarriageReturn)
             data[kept++] = data[i];
     }
     return kept;
 }
 
+// Takes the next block from the source; false once the source has nothing more.
 bool Refill()
 {
     input.position = 0;
@@ -75,10 +80,9 @@ void OpenInput(ByteSource source, bool console)
 
 int ReadByte()
 {
-    int next = PeekByte();
-    if (next != EndOfInput)
-        ++input.position;
-    return next;
+    if (input.position == input.end && !Refill())
+        return EndOfInput;
+    return static_cast<unsigned char>(input.buffer[input.position++]);
 }
 
 int PeekByte()

@@ -79,6 +79,8 @@ TEST(FormatAmount, ExponentFormBeyondEightIntegerDigits)
         {100671552.0f, "1.0067155E8"},  // 10067155|2 rounds down
         {932144000.0f, "9.32144E8"},
         {113680000.0f, "1.1368E8"},
+        {0x1p63f, "9.223372E18"},       // the largest powers of two an integer route can hold,
+        {0x1p64f, "1.8446744E19"},      // and the first it cannot
         {std::numeric_limits<float>::max(), "3.4028235E38"},
     });
 }
