@@ -17,7 +17,10 @@ TEST(ExchangeAmount, RoundsTheExactProductOnce)
     LoadRates(table);
     const float rate = table[1].sellRate;
     const std::int32_t pounds = 2020081689;
-    const float twiceRounded = static_cast<float>(static_cast<double>(pounds) * rate);
+    // volatile makes the double real: on x87 the product would otherwise stay in an 80-bit
+    // register and be rounded only once.
+    volatile double viaDouble = static_cast<double>(pounds) * rate;
+    const float twiceRounded = static_cast<float>(viaDouble);
     EXPECT_EQ(ExchangeAmount(pounds, rate), 0x1.4d867ap+34f);
     EXPECT_EQ(twiceRounded, 0x1.4d867cp+34f);
 }

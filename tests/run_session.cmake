@@ -4,10 +4,15 @@
 #                           present, holds VAR=value lines for the program's environment
 #   -DWORK_DIR=<dir>        where the output is kept for a look when the comparison fails
 #   -DLINE_END=CRLF         the program ends lines with CR LF where name.out has LF
+#   -DBASE_LOCALE=<name>    LC_ALL for sessions whose name.env sets none (wine, with no locale
+#                           variable, falls back to whatever locale its prefix last saw)
 # The locale variables are cleared first, so only name.env sets a decimal separator.
 cmake_minimum_required(VERSION 3.25)
 
 set(environment --unset=LC_ALL --unset=LC_NUMERIC --unset=LANG)
+if(BASE_LOCALE)
+    list(APPEND environment "LC_ALL=${BASE_LOCALE}")
+endif()
 if(EXISTS "${SESSION}.env")
     file(STRINGS "${SESSION}.env" variables)
     list(APPEND environment ${variables})

@@ -1,0 +1,88 @@
+#include "system.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <io.h>
+#include <string>
+#include <windows.h>
+
+namespace {
+
+constexpr int StandardInput = 0;
+constexpr int StandardOutput = 1;
+constexpr int StandardError = 2;
+
+// The C library's text mode would translate too, but its own way (it keeps a lone CR); the
+// reader does the input side itself, so both descriptors are switched to binary once.
+bool binaryModeSet = false;
+
+void SetBinaryMode()
+{
+    if (!binaryModeSet) {
+        _setmode(StandardInput, _O_BINARY);
+        _setmode(StandardOutput, _O_BINARY);
+        binaryModeSet = true;
+    }
+}
+
+bool WriteAll(int descriptor, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        int written = _write(descriptor, data, static_cast<unsigned>(size));
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::ptrdiff_t ReadStandardInput(char* buffer, std::size_t capacity)
+{
+    SetBinaryMode();
+    return _read(StandardInput, buffer, static_cast<unsigned>(capacity));
+}
+
+std::ptrdiff_t WriteStandardOutput(const char* data, std::size_t size)
+{
+    // Lines end in CR LF on Windows. The whole block is written, or -1 is returned.
+    SetBinaryMode();
+    char translated[4096];
+    std::size_t taken = 0;
+    while (taken < size) {
+        std::size_t length = 0;
+        while (taken < size && length + 2 <= sizeof translated) {
+            if (data[taken] == '\n')
+                translated[length++] = '\r';
+            translated[length++] = data[taken++];
+        }
+        if (!WriteAll(StandardOutput, translated, length))
+            return -1;
+    }
+    return static_cast<std::ptrdiff_t>(size);
+}
+
+bool StandardInputIsConsole()
+{
+    return _isatty(StandardInput) != 0;
+}
+
+char LocaleDecimalSeparator()
+{
+    char separator[8] = {};
+    if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator) == 0 ||
+        separator[0] == '\0')
+        return '.';
+    return separator[0];
+}
+
+void ExitWithError(const char* what, int error, int status)
+{
+    std::string line = std::string("exchange-desk: ") + what + ": " + std::strerror(error) + "\r\n";
+    WriteAll(StandardError, line.data(), line.size());
+    std::_Exit(status);
+}
