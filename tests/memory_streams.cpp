@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 #include "input_buffer.h"
 #include "output_buffer.h"
@@ -10,6 +12,8 @@
 namespace {
 
 MemorySource source;
+MemorySink sink;
+bool interruptNextWrite = false;
 std::size_t offset = 0;
 std::size_t calls = 0;
 bool interruptNext = false;
@@ -45,15 +49,31 @@ std::ptrdiff_t ReadMemory(char* buffer, std::size_t capacity)
 
 std::ptrdiff_t WriteMemory(const char* data, std::size_t size)
 {
-    written.append(data, size);
-    return static_cast<std::ptrdiff_t>(size);
+    if (sink.interruptEveryWrite) {
+        interruptNextWrite = !interruptNextWrite;
+        if (interruptNextWrite) {
+            errno = EINTR;
+            return -1;
+        }
+    }
+    if (written.size() >= sink.failAt) {
+        errno = ENOSPC;
+        return -1;
+    }
+    std::size_t count = std::min({size, sink.chunk, sink.failAt - written.size()});
+    written.append(data, count);
+    if (sink.copyTo >= 0 && ::write(sink.copyTo, data, count) != static_cast<ssize_t>(count))
+        std::abort();
+    return static_cast<std::ptrdiff_t>(count);
 }
 
 }  // namespace
 
-void UseMemoryStreams(const MemorySource& memory)
+void UseMemoryStreams(const MemorySource& memory, const MemorySink& memorySink)
 {
     source = memory;
+    sink = memorySink;
+    interruptNextWrite = false;
     offset = 0;
     calls = 0;
     interruptNext = false;

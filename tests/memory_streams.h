@@ -13,8 +13,15 @@ struct MemorySource {
     std::size_t failAt = std::string::npos;  // a read error once this many bytes were given
 };
 
+struct MemorySink {
+    std::size_t chunk = 1 << 20;   // the most bytes one write takes (a short write beyond)
+    bool interruptEveryWrite = false;  // every other call fails with EINTR first
+    std::size_t failAt = std::string::npos;  // a write error once this many bytes were taken
+    int copyTo = -1;  // a descriptor that also gets every byte taken, for death tests to read
+};
+
 // Starts a fresh reader on `source` and a fresh writer that captures what is written.
-void UseMemoryStreams(const MemorySource& source);
+void UseMemoryStreams(const MemorySource& source, const MemorySink& sink = {});
 
 // Everything written since UseMemoryStreams, after a flush.
 std::string CapturedOutput();
