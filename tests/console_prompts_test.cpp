@@ -12,15 +12,6 @@ namespace {
 
 using namespace std::string_literals;
 
-// Reads what is left, to show what a routine consumed.
-std::string Rest()
-{
-    std::string bytes;
-    for (int c = ReadByte(); c != EndOfInput; c = ReadByte())
-        bytes.push_back(static_cast<char>(c));
-    return bytes;
-}
-
 TEST(WriteRoutines, WriteExactlyTheirFormat)
 {
     UseMemoryStreams({});
@@ -55,7 +46,7 @@ TEST(ReadTextLine, ReturnsTheLineWithoutItsEnd)
         for (const LineCase& row : rows) {
             UseMemoryStreams({.data = row.input, .console = console, .chunk = 3});
             EXPECT_EQ(ReadTextLine("Country? "), row.line);
-            EXPECT_EQ(Rest(), row.rest);
+            EXPECT_EQ(ReadToEnd(), row.rest);
             EXPECT_EQ(CapturedOutput(), "Country? ");
         }
     }
@@ -91,7 +82,7 @@ TEST(ReadLetter, TakesOneByteAndOnAConsoleDropsTheLine)
     for (const LetterCase& row : rows) {
         UseMemoryStreams({.data = row.input, .console = row.console});
         EXPECT_EQ(ReadLetter("Letter? "), row.letter) << row.input;
-        EXPECT_EQ(Rest(), row.rest) << row.input;
+        EXPECT_EQ(ReadToEnd(), row.rest) << row.input;
         EXPECT_EQ(CapturedOutput(), "Letter? ");
     }
 }
@@ -127,12 +118,12 @@ TEST(ReadNumber, ScansLikePercentD)
     for (const NumberCase& row : rows) {
         UseMemoryStreams({.data = row.input + "Next\n", .chunk = 2});
         EXPECT_EQ(ReadNumber("How many? "), row.number) << row.input;
-        EXPECT_EQ(Rest(), row.redirectedRest + "Next\n") << row.input;
+        EXPECT_EQ(ReadToEnd(), row.redirectedRest + "Next\n") << row.input;
         EXPECT_EQ(CapturedOutput(), "How many? ");
 
         UseMemoryStreams({.data = row.input + "Next\n", .console = true});
         EXPECT_EQ(ReadNumber("How many? "), row.number) << row.input;
-        EXPECT_EQ(Rest(), row.input.empty() ? "" : "Next\n") << row.input;
+        EXPECT_EQ(ReadToEnd(), row.input.empty() ? "" : "Next\n") << row.input;
     }
 }
 

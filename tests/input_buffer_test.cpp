@@ -10,15 +10,6 @@ namespace {
 
 using namespace std::string_literals;
 
-// Reads until the end and returns what the reader handed out.
-std::string ReadToEnd()
-{
-    std::string bytes;
-    for (int c = ReadByte(); c != EndOfInput; c = ReadByte())
-        bytes.push_back(static_cast<char>(c));
-    return bytes;
-}
-
 struct Translation {
     std::string input;
     std::string delivered;

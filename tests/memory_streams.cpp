@@ -98,3 +98,11 @@ std::string OutputAtLastSourceCall()
 {
     return writtenAtLastCall;
 }
+
+std::string ReadToEnd()
+{
+    std::string bytes;
+    for (int c = ReadByte(); c != EndOfInput; c = ReadByte())
+        bytes.push_back(static_cast<char>(c));
+    return bytes;
+}

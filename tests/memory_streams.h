@@ -26,6 +26,9 @@ void UseMemoryStreams(const MemorySource& source, const MemorySink& sink = {});
 // Everything written since UseMemoryStreams, after a flush.
 std::string CapturedOutput();
 
+// Reads everything the reader still has to give, to the end of the input.
+std::string ReadToEnd();
+
 // How many times the reader asked the source for bytes.
 std::size_t SourceCalls();
 
