@@ -9,18 +9,13 @@ namespace {
 
 constexpr std::size_t OutputCapacity = 16 * 1024;
 
-struct Output {
-    ByteSink sink = WriteStandardOutput;
-    std::size_t used = 0;
-    char buffer[OutputCapacity];
-};
-
-Output output;
+ByteSink sink = WriteStandardOutput;
+char buffer[OutputCapacity];
 
 void WriteAll(const char* data, std::size_t size)
 {
     while (size > 0) {
-        std::ptrdiff_t written = output.sink(data, size);
+        std::ptrdiff_t written = sink(data, size);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
@@ -32,28 +27,29 @@ void WriteAll(const char* data, std::size_t size)
 
 }  // namespace
 
-void OpenOutput(ByteSink sink)
+OutputSpace outputSpace = {buffer, buffer + OutputCapacity};
+
+void OpenOutput(ByteSink to)
 {
-    output.sink = sink;
-    output.used = 0;
+    sink = to;
+    outputSpace = {buffer, buffer + OutputCapacity};
 }
 
-void WriteBytes(const char* data, std::size_t size)
+void WriteThroughFullBuffer(const char* data, std::size_t size)
 {
-    if (size > OutputCapacity - output.used) {
-        FlushOutput();
-        if (size >= OutputCapacity) {
-            WriteAll(data, size);
-            return;
-        }
+    FlushOutput();
+    if (size >= OutputCapacity) {
+        WriteAll(data, size);
+        return;
     }
-    std::memcpy(output.buffer + output.used, data, size);
-    output.used += size;
+    std::memcpy(outputSpace.next, data, size);
+    outputSpace.next += size;
 }
 
 void FlushOutput()
 {
-    std::size_t used = output.used;
-    output.used = 0;
-    WriteAll(output.buffer, used);
+    // Emptied before it is written, so that nothing is written twice if the write fails.
+    auto used = static_cast<std::size_t>(outputSpace.next - buffer);
+    outputSpace.next = buffer;
+    WriteAll(buffer, used);
 }
