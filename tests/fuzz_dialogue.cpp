@@ -16,23 +16,27 @@
 
 namespace {
 
-// Heap bytes held, counted by the sanitizer's allocation hooks, which see every allocation
-// (operator new and malloc alike): since the hooks were installed, and at most during one run
-// above what was held when it began. Blocks from before the hooks may be released, so the
-// counts are signed.
+// Heap bytes held during a run above what was held when it began, counted by the sanitizer's
+// allocation hooks, which see every allocation (operator new and malloc alike). A block from
+// before the run may be released in it, so the counts are signed.
+// Only the thread that runs the dialogue counts: libFuzzer's own threads allocate too.
 std::int64_t liveBytes = 0;
 std::int64_t runStartBytes = 0;
 std::int64_t runPeakBytes = 0;
+thread_local bool counting = false;
 
 void CountAllocation(const volatile void*, std::size_t size)
 {
+    if (!counting)
+        return;
     liveBytes += static_cast<std::int64_t>(size);
     runPeakBytes = std::max(runPeakBytes, liveBytes - runStartBytes);
 }
 
 void CountRelease(const volatile void* pointer)
 {
-    liveBytes -= static_cast<std::int64_t>(__sanitizer_get_allocated_size(const_cast<const void*>(pointer)));
+    if (counting)
+        liveBytes -= static_cast<std::int64_t>(__sanitizer_get_allocated_size(const_cast<const void*>(pointer)));
 }
 
 // Memory may not grow with the input: the longest line kept is 256 bytes, which a string holds
@@ -95,10 +99,14 @@ void RunDialogue(const std::uint8_t* data, std::size_t size, bool asConsole)
     runStartBytes = liveBytes;
     runPeakBytes = 0;
 
+    counting = true;
     OpenInput(ReadFuzzInput, asConsole);
     OpenOutput(CountOutput);
-    Check(ExchangeDialogue() == 0, "the dialogue returned another status than 0");
+    const int status = ExchangeDialogue();
     FlushOutput();
+    counting = false;
+
+    Check(status == 0, "the dialogue returned another status than 0");
 
     Check(readsAfterEnd <= 1, "the source was asked again after it reported the end");
     Check(outputBytes <= OutputPerInputByte * size + OutputConstant, "the output grew beyond the input");
