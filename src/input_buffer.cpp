@@ -14,10 +14,11 @@ constexpr char CarriageReturn = '\r';
 constexpr char EndOfFileByte = 26;
 
 struct Input {
-    ByteSource source = ReadStandardInput;
+    ByteSource source = {ReadStandardInput, WaitForStandardInput};
     bool console = false;
     bool sourceDone = false;  // the source gave its end, an error, or byte 26
     bool endMet = false;      // a read has reported EndOfInput
+    int error = 0;            // the errno of the read error that ended the input
     std::size_t position = 0;
     std::size_t end = 0;
     char buffer[RedirectedReadCapacity];
@@ -51,9 +52,15 @@ bool Refill()
     while (!input.sourceDone) {
         FlushOutput();
         std::size_t capacity = input.console ? ConsoleReadCapacity : RedirectedReadCapacity;
-        std::ptrdiff_t count = input.source(input.buffer, capacity);
+        std::ptrdiff_t count = input.source.read(input.buffer, capacity);
         if (count < 0 && errno == EINTR)
             continue;
+        if (count < 0 && WouldBlock(errno)) {
+            input.source.waitUntilReady();
+            continue;
+        }
+        if (count < 0)
+            input.error = errno;
         if (count <= 0) {
             input.sourceDone = true;
             break;
@@ -74,6 +81,7 @@ void OpenInput(ByteSource source, bool console)
     input.console = console;
     input.sourceDone = false;
     input.endMet = false;
+    input.error = 0;
     input.position = 0;
     input.end = 0;
 }
@@ -101,4 +109,9 @@ void DiscardLine()
 bool InputEnded()
 {
     return input.endMet;
+}
+
+int InputError()
+{
+    return input.error;
 }

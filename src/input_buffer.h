@@ -2,24 +2,29 @@
 
 #include <cstddef>
 
-// Where the reader takes its bytes from: fills `buffer` with up to `capacity` bytes and returns
-// the count, 0 at the end of the input, or -1 with errno set. EINTR is retried; any other error
-// counts as the end of the input.
-using ByteSource = std::ptrdiff_t (*)(char* buffer, std::size_t capacity);
+// Where the reader takes its bytes from. `read` fills `buffer` with up to `capacity` bytes and
+// returns the count, 0 at the end of the input, or -1 with errno set. `waitUntilReady` returns
+// once `read` has something to give (data, the end or an error) instead of failing with EAGAIN.
+struct ByteSource {
+    std::ptrdiff_t (*read)(char* buffer, std::size_t capacity);
+    void (*waitUntilReady)();
+};
 
 inline constexpr int EndOfInput = -1;
 
 // A console hands out at most this many bytes of a typed line per read.
 inline constexpr std::size_t ConsoleReadCapacity = 512;
 
-// Starts reading afresh from `source`, with an empty buffer and the end not yet met. On a
-// `console` each refill takes one typed line (at most 512 bytes of it) and DiscardLine drops what
-// is left of it; for files and pipes DiscardLine does nothing.
+// Starts reading afresh from `source`, with an empty buffer, the end not yet met and no error.
+// On a `console` each refill takes one typed line (at most 512 bytes of it) and DiscardLine drops
+// what is left of it; for files and pipes DiscardLine does nothing.
 void OpenInput(ByteSource source, bool console);
 
 // The next byte, 0 to 255, or EndOfInput. Carriage returns are removed and byte 26 ends the
 // input. Once the end is met, every later call reports it again without asking the source.
 // Buffered output is flushed before every refill, so a prompt is visible before a read waits.
+// A read interrupted by a signal is retried; one that would block waits for the source first;
+// any other failing read ends the input as its end does, and InputError() keeps the error.
 int ReadByte();
 
 // The byte that ReadByte would return next, left unread.
@@ -30,3 +35,6 @@ void DiscardLine();
 
 // True once a read has met the end of the input.
 bool InputEnded();
+
+// The errno of the read error that ended the input, or 0 when none did.
+int InputError();

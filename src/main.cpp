@@ -5,9 +5,13 @@
 
 int main()
 {
-    OpenInput(ReadStandardInput, StandardInputIsConsole());
-    OpenOutput(WriteStandardOutput);
+    OpenInput({ReadStandardInput, WaitForStandardInput}, StandardInputIsConsole());
+    OpenOutput({WriteStandardOutput, WaitForStandardOutput});
     int status = ExchangeDialogue();
     FlushOutput();
+    // The dialogue ends at a read error as at the end of the input, but the run has failed. A
+    // failed write has already ended the program with its own message.
+    if (InputError() != 0)
+        ExitWithError("read error", InputError(), 1);
     return status;
 }

@@ -9,15 +9,19 @@ namespace {
 
 constexpr std::size_t OutputCapacity = 16 * 1024;
 
-ByteSink sink = WriteStandardOutput;
+ByteSink sink = {WriteStandardOutput, WaitForStandardOutput};
 char buffer[OutputCapacity];
 
 void WriteAll(const char* data, std::size_t size)
 {
     while (size > 0) {
-        std::ptrdiff_t written = sink(data, size);
+        std::ptrdiff_t written = sink.write(data, size);
         if (written < 0 && errno == EINTR)
             continue;
+        if (written < 0 && WouldBlock(errno)) {
+            sink.waitUntilReady();
+            continue;
+        }
         if (written <= 0)
             ExitWithError("write error", written == 0 ? ENOSPC : errno, 1);
         data += written;

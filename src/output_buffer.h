@@ -3,9 +3,14 @@
 #include <cstddef>
 #include <cstring>
 
-// Where buffered output goes: writes up to `size` bytes and returns the count written, or -1 with
-// errno set. EINTR and short writes are retried; any other failure ends the program.
-using ByteSink = std::ptrdiff_t (*)(const char* data, std::size_t size);
+// Where buffered output goes. `write` writes up to `size` bytes and returns the count written, or
+// -1 with errno set. `waitUntilReady` returns once `write` can take bytes instead of failing with
+// EAGAIN. Interrupted, short and would-block writes are retried; any other failure ends the
+// program.
+struct ByteSink {
+    std::ptrdiff_t (*write)(const char* data, std::size_t size);
+    void (*waitUntilReady)();
+};
 
 // Starts a fresh, empty output buffer in front of `sink`.
 void OpenOutput(ByteSink sink);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 
 // The few calls the program makes to the operating system. Each passes on what the system said;
@@ -10,6 +11,18 @@ std::ptrdiff_t ReadStandardInput(char* buffer, std::size_t capacity);
 
 // Up to `size` bytes to standard output: the count written, or -1 with errno set.
 std::ptrdiff_t WriteStandardOutput(const char* data, std::size_t size);
+
+// Return once a read of standard input, or a write to standard output, would not fail with
+// EAGAIN: a descriptor left non-blocking by whoever started the program is waited on, without
+// spinning, instead of being taken as ended or failed.
+void WaitForStandardInput();
+void WaitForStandardOutput();
+
+// True for the errors that a non-blocking descriptor gives when it is not ready yet.
+inline bool WouldBlock(int error)
+{
+    return error == EAGAIN || error == EWOULDBLOCK;
+}
 
 // True when standard input is a console (a terminal), which hands out one typed line per read.
 bool StandardInputIsConsole();

@@ -1,10 +1,12 @@
 #include "system.h"
 
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
 #include <locale.h>
+#include <poll.h>
 #include <string>
 #include <unistd.h>
 
@@ -16,6 +18,29 @@ std::ptrdiff_t ReadStandardInput(char* buffer, std::size_t capacity)
 std::ptrdiff_t WriteStandardOutput(const char* data, std::size_t size)
 {
     return ::write(STDOUT_FILENO, data, size);
+}
+
+namespace {
+
+// A failing poll (other than EINTR) returns too: the read or write that follows then reports
+// what is wrong with the descriptor.
+void WaitFor(int descriptor, short events)
+{
+    pollfd ready = {descriptor, events, 0};
+    while (::poll(&ready, 1, -1) < 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace
+
+void WaitForStandardInput()
+{
+    WaitFor(STDIN_FILENO, POLLIN);
+}
+
+void WaitForStandardOutput()
+{
+    WaitFor(STDOUT_FILENO, POLLOUT);
 }
 
 bool StandardInputIsConsole()

@@ -66,6 +66,19 @@ std::ptrdiff_t WriteStandardOutput(const char* data, std::size_t size)
     return static_cast<std::ptrdiff_t>(size);
 }
 
+// The C library's descriptors do not fail with EAGAIN on a console, a file or an ordinary pipe,
+// and it offers nothing to wait on for a pipe; should one ever say it, a short sleep before the
+// retry keeps the wait from spinning.
+void WaitForStandardInput()
+{
+    Sleep(1);
+}
+
+void WaitForStandardOutput()
+{
+    Sleep(1);
+}
+
 bool StandardInputIsConsole()
 {
     return _isatty(StandardInput) != 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "exchange_dialogue.h"
+#include "input_buffer.h"
 #include "memory_streams.h"
 #include "output_buffer.h"
 
@@ -69,26 +70,38 @@ TEST(FaultInjection, MisbehavingReadsAndWritesChangeNothing)
         {"one byte per read, EINTR first", {.data = {}, .chunk = 1, .interruptEveryRead = true}, {}},
         {"every write takes one byte", {}, {.chunk = 1}},
         {"short writes, EINTR first", {}, {.chunk = 7, .interruptEveryWrite = true}},
-        {"all of it", {.data = {}, .chunk = 3, .interruptEveryRead = true},
-         {.chunk = 5, .interruptEveryWrite = true}},
+        {"EAGAIN at every other read and write", {.data = {}, .notReadyEveryRead = true},
+         {.notReadyEveryWrite = true}},
+        {"one byte per read and write, EAGAIN first",
+         {.data = {}, .chunk = 1, .notReadyEveryRead = true},
+         {.chunk = 1, .notReadyEveryWrite = true}},
+        {"all of it", {.data = {}, .chunk = 3, .interruptEveryRead = true, .notReadyEveryRead = true},
+         {.chunk = 5, .interruptEveryWrite = true, .notReadyEveryWrite = true}},
     };
     for (const Session& session : RecordedSessions()) {
         for (Fault fault : faults) {
             fault.source.data = session.input;
             EXPECT_EQ(Converse(fault.source, fault.sink), session.output)
                 << session.name << ", " << fault.name;
+            EXPECT_EQ(InputError(), 0) << session.name << ", " << fault.name;
+            EXPECT_EQ(RetriesWithoutWait(), 0u) << session.name << ", " << fault.name;
         }
     }
 }
 
-TEST(FaultInjection, ReadErrorAnywhereActsAsTheEndThere)
+TEST(FaultInjection, ReadErrorAnywhereActsAsTheEndThereAndIsKept)
 {
-    // Input cut at any byte ends the dialogue, and a read error at that byte does the same.
+    // Input cut at any byte ends the dialogue, and a read error at that byte does the same; the
+    // error is kept for the program to report whenever the dialogue went on to read there.
     for (const Session& session : RecordedSessions()) {
         for (std::size_t cut = 0; cut <= session.input.size(); ++cut) {
-            std::string ended = Converse({.data = session.input.substr(0, cut)});
-            EXPECT_EQ(Converse({.data = session.input, .chunk = 2, .failAt = cut}), ended)
+            std::string ended = Converse({.data = session.input.substr(0, cut), .chunk = 2});
+            EXPECT_EQ(InputError(), 0);
+            const bool readToTheCut = SourceAskedPastItsData();
+            EXPECT_EQ(Converse({.data = session.input, .chunk = 2, .failAt = cut, .error = EISDIR}),
+                      ended)
                 << session.name << " cut at " << cut;
+            EXPECT_EQ(InputError(), readToTheCut ? EISDIR : 0) << session.name << " cut at " << cut;
         }
     }
 }

@@ -72,6 +72,11 @@ std::ptrdiff_t ReadFuzzInput(char* buffer, std::size_t capacity)
     return static_cast<std::ptrdiff_t>(count);
 }
 
+// Neither the fuzz input nor the counting output ever fails with EAGAIN.
+void NeverWait()
+{
+}
+
 std::ptrdiff_t CountOutput(const char*, std::size_t size)
 {
     outputBytes += size;
@@ -100,8 +105,8 @@ void RunDialogue(const std::uint8_t* data, std::size_t size, bool asConsole)
     runPeakBytes = 0;
 
     counting = true;
-    OpenInput(ReadFuzzInput, asConsole);
-    OpenOutput(CountOutput);
+    OpenInput({ReadFuzzInput, NeverWait}, asConsole);
+    OpenOutput({CountOutput, NeverWait});
     const int status = ExchangeDialogue();
     FlushOutput();
     counting = false;

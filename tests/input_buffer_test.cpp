@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include "input_buffer.h"
@@ -63,14 +64,28 @@ TEST(InputBuffer, InterruptedReadsAreRetried)
     EXPECT_EQ(ReadToEnd(), "Spain\nS\n");
 }
 
-TEST(InputBuffer, ReadErrorCountsAsTheEnd)
+TEST(InputBuffer, ReadErrorCountsAsTheEndAndIsKept)
 {
     UseMemoryStreams({.data = "Austria\nB\n", .chunk = 1, .failAt = 4});
+    EXPECT_EQ(InputError(), 0);
     EXPECT_EQ(ReadToEnd(), "Aust");
     EXPECT_TRUE(InputEnded());
+    EXPECT_EQ(InputError(), EIO);
     std::size_t calls = SourceCalls();
     EXPECT_EQ(ReadByte(), EndOfInput);
     EXPECT_EQ(SourceCalls(), calls);
+
+    UseMemoryStreams({.data = "ab"});  // the end itself is no error, and a new input has none
+    EXPECT_EQ(ReadToEnd(), "ab");
+    EXPECT_EQ(InputError(), 0);
+}
+
+TEST(InputBuffer, NotReadyWaitsThenReads)
+{
+    UseMemoryStreams({.data = "Spain\r\nS\n", .chunk = 1, .notReadyEveryRead = true});
+    EXPECT_EQ(ReadToEnd(), "Spain\nS\n");
+    EXPECT_EQ(InputError(), 0);
+    EXPECT_EQ(RetriesWithoutWait(), 0u);
 }
 
 TEST(InputBuffer, ConsoleDiscardDropsOnlyWhatTheLastReadTook)

@@ -19,6 +19,47 @@ std::size_t calls = 0;
 bool interruptNext = false;
 std::string written;
 std::string writtenAtLastCall;
+// Each read or write fails with EAGAIN once; after a wait it goes through.
+enum class Readiness { NotYetRefused, Refused, Waited };
+Readiness readReadiness = Readiness::NotYetRefused;
+Readiness writeReadiness = Readiness::NotYetRefused;
+std::size_t retriesWithoutWait = 0;
+bool askedPastData = false;
+
+// True when this call is to fail with EAGAIN.
+bool NotReady(Readiness& readiness)
+{
+    switch (readiness) {
+    case Readiness::NotYetRefused:
+        readiness = Readiness::Refused;
+        errno = EAGAIN;
+        return true;
+    case Readiness::Refused:
+        // Tried again without a wait: count it, and let it through so that the test ends.
+        ++retriesWithoutWait;
+        break;
+    case Readiness::Waited:
+        break;
+    }
+    readiness = Readiness::NotYetRefused;
+    return false;
+}
+
+void Wait(Readiness& readiness)
+{
+    if (readiness == Readiness::Refused)
+        readiness = Readiness::Waited;
+}
+
+void WaitForMemoryInput()
+{
+    Wait(readReadiness);
+}
+
+void WaitForMemoryOutput()
+{
+    Wait(writeReadiness);
+}
 
 std::ptrdiff_t ReadMemory(char* buffer, std::size_t capacity)
 {
@@ -31,10 +72,14 @@ std::ptrdiff_t ReadMemory(char* buffer, std::size_t capacity)
             return -1;
         }
     }
+    if (offset >= std::min(source.data.size(), source.failAt))
+        askedPastData = true;
     if (offset >= source.failAt) {
-        errno = EIO;
+        errno = source.error;
         return -1;
     }
+    if (source.notReadyEveryRead && NotReady(readReadiness))
+        return -1;
     std::size_t count = std::min({capacity, source.chunk, source.data.size() - offset,
                                   source.failAt - offset});
     if (source.console) {
@@ -60,6 +105,8 @@ std::ptrdiff_t WriteMemory(const char* data, std::size_t size)
         errno = ENOSPC;
         return -1;
     }
+    if (sink.notReadyEveryWrite && NotReady(writeReadiness))
+        return -1;
     std::size_t count = std::min({size, sink.chunk, sink.failAt - written.size()});
     written.append(data, count);
     if (sink.copyTo >= 0 && ::write(sink.copyTo, data, count) != static_cast<ssize_t>(count))
@@ -79,8 +126,12 @@ void UseMemoryStreams(const MemorySource& memory, const MemorySink& memorySink)
     interruptNext = false;
     written.clear();
     writtenAtLastCall.clear();
-    OpenInput(ReadMemory, memory.console);
-    OpenOutput(WriteMemory);
+    readReadiness = Readiness::NotYetRefused;
+    writeReadiness = Readiness::NotYetRefused;
+    retriesWithoutWait = 0;
+    askedPastData = false;
+    OpenInput({ReadMemory, WaitForMemoryInput}, memory.console);
+    OpenOutput({WriteMemory, WaitForMemoryOutput});
 }
 
 std::string CapturedOutput()
@@ -105,4 +156,14 @@ std::string ReadToEnd()
     for (int c = ReadByte(); c != EndOfInput; c = ReadByte())
         bytes.push_back(static_cast<char>(c));
     return bytes;
+}
+
+std::size_t RetriesWithoutWait()
+{
+    return retriesWithoutWait;
+}
+
+bool SourceAskedPastItsData()
+{
+    return askedPastData;
 }

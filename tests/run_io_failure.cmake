@@ -1,0 +1,39 @@
+# Runs the program with a standard stream that fails and checks that it ends with status 1, one
+# line on standard error naming the error, and, where standard output is kept, what it wrote.
+#   -DPROGRAM=<command>  the program, or a ;-list of a launcher and the program
+#   -DINPUT=<path>       standard input: a file, a directory (which cannot be read), or CLOSED
+#   -DOUTPUT=<path>      standard output: a file, CLOSED, or KEPT to expect the first prompt
+#                        there and nothing more, as when the input ends at once
+#   -DERROR=<text>       the expected message after "exchange-desk: "
+#   -DLINE_END=CRLF      the program ends its lines with CR LF
+cmake_minimum_required(VERSION 3.25)
+
+set(redirections)
+if(INPUT STREQUAL "CLOSED")
+    string(APPEND redirections " <&-")
+else()
+    string(APPEND redirections " <\"${INPUT}\"")
+endif()
+if(OUTPUT STREQUAL "CLOSED")
+    string(APPEND redirections " >&-")
+elseif(NOT OUTPUT STREQUAL "KEPT")
+    string(APPEND redirections " >\"${OUTPUT}\"")
+endif()
+
+execute_process(COMMAND sh -c "exec \"$@\" ${redirections}" sh ${PROGRAM}
+    OUTPUT_VARIABLE written ERROR_VARIABLE errors RESULT_VARIABLE status)
+
+set(line_end "\n")
+if(LINE_END STREQUAL "CRLF")
+    set(line_end "\r\n")
+endif()
+
+if(NOT status STREQUAL "1")
+    message(FATAL_ERROR "exit status ${status}, expected 1")
+endif()
+if(NOT errors STREQUAL "exchange-desk: ${ERROR}${line_end}")
+    message(FATAL_ERROR "standard error was: '${errors}'")
+endif()
+if(OUTPUT STREQUAL "KEPT" AND NOT written STREQUAL "Country? ")
+    message(FATAL_ERROR "standard output was: '${written}', expected 'Country? '")
+endif()
