@@ -1,9 +1,9 @@
 // Checks FormatAmount on every finite 32-bit float against the independent exact route, and
-// ExchangeAmount on every rate against an exact product rounded once by the hardware: all
-// pounds in [-2^20, 2^20] and a random sample of all 32-bit values. Uses every core; prints a
-// progress line, the first mismatches, and the totals. Not a test: a full run takes minutes.
+// ProductRoundedOnce on every 32-bit pounds value times each of the 24 rates against the exact
+// product rounded once by the hardware (103,079,215,104 products). Uses every core; prints
+// progress lines, the first mismatches, and the totals. Not a test: a full run takes minutes.
 //
-//   check-every-float [--products-only] [--sample-size N]
+//   check-every-float [--products-only | --amounts-only]
 #include <algorithm>
 #include <atomic>
 #include <cfloat>
@@ -14,11 +14,12 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "exact_arithmetic.h"
 #include "exchange_dialogue.h"
 #include "rate_table.h"
 #include "reference_amount.h"
@@ -40,105 +41,119 @@ void Report(const std::string& line)
     }
 }
 
-void CheckAmounts(unsigned threads)
+// Runs `check(index)` for every index below `count` on `threads` threads, a chunk at a time,
+// printing a progress line every ten seconds. `check` returns how many values it compared.
+template <typename Check>
+std::uint64_t ForEachIndex(const char* what, std::uint64_t count, unsigned threads, Check check)
 {
-    constexpr std::uint64_t Patterns = std::uint64_t{1} << 32;
     constexpr std::uint64_t Chunk = std::uint64_t{1} << 20;
     std::atomic<std::uint64_t> next{0};
     std::atomic<std::uint64_t> done{0};
-    std::atomic<std::uint64_t> finite{0};
+    std::atomic<std::uint64_t> compared{0};
     auto work = [&] {
-        for (std::uint64_t start = next.fetch_add(Chunk); start < Patterns; start = next.fetch_add(Chunk)) {
+        for (std::uint64_t start = next.fetch_add(Chunk); start < count; start = next.fetch_add(Chunk)) {
+            const std::uint64_t end = std::min(start + Chunk, count);
             std::uint64_t checked = 0;
-            for (std::uint64_t bits = start; bits < start + Chunk; ++bits) {
-                float amount;
-                auto pattern = static_cast<std::uint32_t>(bits);
-                std::memcpy(&amount, &pattern, sizeof amount);
-                if (!std::isfinite(amount))
-                    continue;
-                ++checked;
-                std::string ours = FormatAmount(amount, '.');
-                std::string reference = ReferenceAmount(amount, '.');
-                if (ours != reference) {
-                    char line[160];
-                    std::snprintf(line, sizeof line, "amount 0x%08" PRIx32 " (%a): %s, reference %s",
-                                  pattern, amount, ours.c_str(), reference.c_str());
-                    Report(line);
-                }
-            }
-            finite += checked;
-            done += Chunk;
+            for (std::uint64_t index = start; index < end; ++index)
+                checked += check(index);
+            compared += checked;
+            done += end - start;
         }
     };
     auto started = std::chrono::steady_clock::now();
+    auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    };
     std::vector<std::thread> pool;
     for (unsigned i = 0; i < threads; ++i)
         pool.emplace_back(work);
-    while (done < Patterns) {
-        std::this_thread::sleep_for(std::chrono::seconds(10));
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    for (int tick = 0; done < count; ++tick) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (tick % 100 != 99)
+            continue;
         std::lock_guard lock(printing);
-        std::printf("amounts: %5.1f%% of the bit patterns, %" PRIu64 " mismatches, %.0f s\n",
-                    100.0 * static_cast<double>(done) / Patterns, mismatches.load(), seconds);
+        std::printf("%s: %5.1f%%, %" PRIu64 " mismatches, %.0f s\n", what,
+                    100.0 * static_cast<double>(done) / static_cast<double>(count), mismatches.load(),
+                    elapsed());
         std::fflush(stdout);
     }
     for (std::thread& thread : pool)
         thread.join();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("amounts: %" PRIu64 " finite floats checked in %.0f s on %u threads\n", finite.load(),
-                seconds, threads);
+    std::printf("%s: %" PRIu64 " checked in %.0f s on %u threads\n", what, compared.load(), elapsed(),
+                threads);
+    std::fflush(stdout);
+    return compared;
 }
 
-void CheckProducts(std::uint64_t sampleSize)
+void CheckAmounts(unsigned threads)
+{
+    ForEachIndex("amounts (every finite float)", std::uint64_t{1} << 32, threads, [](std::uint64_t bits) {
+        float amount;
+        auto pattern = static_cast<std::uint32_t>(bits);
+        std::memcpy(&amount, &pattern, sizeof amount);
+        if (!std::isfinite(amount))
+            return 0;
+        std::string ours = FormatAmount(amount, '.');
+        std::string reference = ReferenceAmount(amount, '.');
+        if (ours != reference) {
+            char line[160];
+            std::snprintf(line, sizeof line, "amount 0x%08" PRIx32 " (%a): %s, reference %s", pattern,
+                          amount, ours.c_str(), reference.c_str());
+            Report(line);
+        }
+        return 1;
+    });
+}
+
+// Every pounds value times each of the 24 rates. The product is exact in long double's 64-bit
+// significand, so its conversion to float is an independent single rounding.
+void CheckProducts(unsigned threads)
 {
     RateTable table;
     LoadRates(table);
-    std::vector<std::int32_t> pounds;
-    for (std::int32_t p = -(1 << 20); p <= (1 << 20); ++p)
-        pounds.push_back(p);
-    std::mt19937 random(20261220);
-    for (std::uint64_t i = 0; i < sampleSize; ++i)
-        pounds.push_back(static_cast<std::int32_t>(random()));
-    std::uint64_t checked = 0;
+    std::vector<std::pair<float, const char*>> rates;
     for (const CountryRate& entry : table) {
-        for (float rate : {entry.buyRate, entry.sellRate}) {
-            for (std::int32_t p : pounds) {
-                // Exact in a 64-bit significand; the conversion to float is one rounding.
-                float exact = static_cast<float>(static_cast<long double>(p) * rate);
-                float ours = ExchangeAmount(p, rate);
-                ++checked;
-                if (ours != exact) {
-                    char line[160];
-                    std::snprintf(line, sizeof line, "product %" PRId32 " * %a (%s): %a, exact %a", p,
-                                  rate, entry.country.c_str(), ours, exact);
-                    Report(line);
-                }
+        rates.emplace_back(entry.buyRate, entry.country.c_str());
+        rates.emplace_back(entry.sellRate, entry.country.c_str());
+    }
+    ForEachIndex("products (every pounds value, 24 rates)", std::uint64_t{1} << 32, threads,
+                 [&rates](std::uint64_t bits) {
+        const auto pounds = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
+        for (const auto& [rate, country] : rates) {
+            const float exact = static_cast<float>(static_cast<long double>(pounds) * rate);
+            const float ours = ProductRoundedOnce(pounds, rate);
+            if (ours != exact) {
+                char line[160];
+                std::snprintf(line, sizeof line, "product %" PRId32 " * %a (%s): %a, exact %a", pounds,
+                              rate, country, ours, exact);
+                Report(line);
             }
         }
-    }
-    std::printf("products: %" PRIu64 " checked (24 rates, pounds in [-2^20, 2^20] and %" PRIu64
-                " random)\n", checked, sampleSize);
+        return static_cast<int>(rates.size());
+    });
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    bool productsOnly = false;
-    std::uint64_t sampleSize = 10000000;
+    bool amounts = true;
+    bool products = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--products-only") == 0)
-            productsOnly = true;
-        else if (std::strcmp(argv[i], "--sample-size") == 0 && i + 1 < argc)
-            sampleSize = std::strtoull(argv[++i], nullptr, 10);
+            amounts = false;
+        else if (std::strcmp(argv[i], "--amounts-only") == 0)
+            products = false;
         else {
-            std::fprintf(stderr, "usage: check-every-float [--products-only] [--sample-size N]\n");
+            std::fprintf(stderr, "usage: check-every-float [--products-only | --amounts-only]\n");
             return 2;
         }
     }
-    CheckProducts(sampleSize);
-    if (!productsOnly)
-        CheckAmounts(std::max(1u, std::thread::hardware_concurrency()));
+    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    if (amounts)
+        CheckAmounts(threads);
+    if (products)
+        CheckProducts(threads);
     std::printf("%" PRIu64 " mismatches\n", mismatches.load());
     return mismatches == 0 ? 0 : 1;
 }

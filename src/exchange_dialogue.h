@@ -1,18 +1,10 @@
 #pragma once
 
-#include <cstdint>
-
 #include "text.h"
 
 // The program's entry routine: asks for countries until "*" is answered or the input ends, quotes
 // each country named, then waits for one more character. Always returns 0.
 int ExchangeDialogue();
-
-// `pounds` times `rate`, rounded once to the nearest float, ties to even. The product of a 32-bit
-// integer and a 24-bit significand is exact in 64-bit integer arithmetic, so its conversion to
-// float is the only rounding (scaling by a power of two after it is exact for every result in
-// the normal range, as all quotes are); the product through double would be rounded twice.
-float ExchangeAmount(std::int32_t pounds, float rate);
 
 // The amount as the exchange line shows it, with `separator` as the decimal point:
 //   2146 -> "2146.00", 7115658.5 -> "7115658.50", 99739408 -> "99739408.00",

@@ -3,13 +3,14 @@
 #include <cfloat>
 #include <cstdint>
 #include <limits>
+#include <string>
 
-#include "exchange_dialogue.h"
+#include "exact_arithmetic.h"
 #include "rate_table.h"
 
 namespace {
 
-TEST(ExchangeAmount, RoundsTheExactProductOnce)
+TEST(ProductRoundedOnce, RoundsTheExactProductOnce)
 {
     // Denmark's sell rate times 2020081689 lies so close to the midpoint of two floats that the
     // product rounded to double first lands on the midpoint, and from there on the wrong float.
@@ -21,22 +22,22 @@ TEST(ExchangeAmount, RoundsTheExactProductOnce)
     // register and be rounded only once.
     volatile double viaDouble = static_cast<double>(pounds) * rate;
     const float twiceRounded = static_cast<float>(viaDouble);
-    EXPECT_EQ(ExchangeAmount(pounds, rate), 0x1.4d867ap+34f);
+    EXPECT_EQ(ProductRoundedOnce(pounds, rate), 0x1.4d867ap+34f);
     EXPECT_EQ(twiceRounded, 0x1.4d867cp+34f);
 }
 
-TEST(ExchangeAmount, SmallProductsAreExactWhereTheFloatIs)
+TEST(ProductRoundedOnce, SmallProductsAreExactWhereTheFloatIs)
 {
     RateTable table;
     LoadRates(table);
-    EXPECT_EQ(ExchangeAmount(100, table[0].buyRate), 2146.0f);
-    EXPECT_EQ(ExchangeAmount(100, table[2].buyRate), 932.0f);
-    EXPECT_EQ(ExchangeAmount(-100, table[0].buyRate), -2146.0f);
-    EXPECT_EQ(ExchangeAmount(0, table[11].buyRate), 0.0f);
-    EXPECT_EQ(ExchangeAmount(1000, table[11].buyRate), 932144000.0f);
+    EXPECT_EQ(ProductRoundedOnce(100, table[0].buyRate), 2146.0f);
+    EXPECT_EQ(ProductRoundedOnce(100, table[2].buyRate), 932.0f);
+    EXPECT_EQ(ProductRoundedOnce(-100, table[0].buyRate), -2146.0f);
+    EXPECT_EQ(ProductRoundedOnce(0, table[11].buyRate), 0.0f);
+    EXPECT_EQ(ProductRoundedOnce(1000, table[11].buyRate), 932144000.0f);
 }
 
-TEST(ExchangeAmount, MatchesExtendedPrecisionOverEveryRate)
+TEST(ProductRoundedOnce, MatchesExtendedPrecisionOverEveryRate)
 {
     // Where long double has a 64-bit significand, pounds times a float rate is exact in it, and
     // its conversion to float is an independent single rounding to compare against.
@@ -50,7 +51,7 @@ TEST(ExchangeAmount, MatchesExtendedPrecisionOverEveryRate)
         for (float rate : {entry.buyRate, entry.sellRate}) {
             auto expectExact = [rate](std::int32_t pounds) {
                 float exact = static_cast<float>(static_cast<long double>(pounds) * rate);
-                ASSERT_EQ(ExchangeAmount(pounds, rate), exact) << pounds << " times " << rate;
+                ASSERT_EQ(ProductRoundedOnce(pounds, rate), exact) << pounds << " times " << rate;
             };
             for (std::int32_t pounds : extremes)
                 expectExact(pounds);
@@ -59,6 +60,35 @@ TEST(ExchangeAmount, MatchesExtendedPrecisionOverEveryRate)
                  pounds <= std::numeric_limits<std::int32_t>::max(); pounds += 1000003)
                 expectExact(static_cast<std::int32_t>(pounds));
         }
+    }
+}
+
+struct DigitsCase {
+    float value;
+    const char* digits;
+    int exponent;
+};
+
+TEST(CorrectDigits, RoundsTheExactExpansionOnceTiesToEven)
+{
+    const DigitsCase rows[] = {
+        {2146.0f, "214600000000000000", 4},
+        {-2146.0f, "214600000000000000", 4},              // the sign is not a digit
+        {0.5f, "500000000000000000", 0},
+        {0x1p-149f, "140129846432481707", -44},            // the smallest subnormal
+        {0x1.86a1p-3f, "190736770629882812", 0},           // ...8125: a tie, kept even
+        {0x1.86a3p-3f, "190740585327148438", 0},           // ...84375: a tie, rounded up to even
+        {0x1p+64f, "184467440737095516", 20},              // ...551616: two digits dropped
+        {0x1p+66f, "737869762948382065", 20},              // ...206464: rounded up
+        {99739408.0f, "997394080000000000", 8},
+        {100671552.0f, "100671552000000000", 9},
+        {0x1.fffffep+127f, "340282346638528860", 39},      // the largest float
+    };
+    for (const DigitsCase& row : rows) {
+        char digits[CorrectDigitCount];
+        const int exponent = CorrectDigits(row.value, digits);
+        EXPECT_EQ(std::string(digits, CorrectDigitCount), row.digits) << row.value;
+        EXPECT_EQ(exponent, row.exponent) << row.value;
     }
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+// The float arithmetic that must be exact: the product of a whole number and a float, and the
+// decimal digits of a float. Both round exactly once, to nearest with ties to even.
+
+// `factor` times `value`, rounded once to the nearest float, ties to even. The product of a
+// 32-bit integer and a 24-bit significand is exact in 64-bit integer arithmetic, so its
+// conversion to float is the only rounding (scaling by a power of two after it is exact for
+// every result in the normal range); the product through double would be rounded twice.
+//   ProductRoundedOnce(100, 21.46f) == 2146.0f; ProductRoundedOnce(2020081689, 11.08f) ==
+//   0x1.4d867ap+34f, where the route through double gives 0x1.4d867cp+34f.
+float ProductRoundedOnce(std::int32_t factor, float value);
+
+inline constexpr int CorrectDigitCount = 18;
+
+// Writes the first 18 significant digits of the exact decimal expansion of |value| (finite, not
+// zero), rounded to nearest with ties to even, and returns E, the count of digits before the
+// decimal point: 10^(E-1) <= |value| < 10^E before the rounding, one more when it carries.
+//   2146.0f -> "214600000000000000", E = 4; 0x1p-149f -> "140129846432481707", E = -44;
+//   0x1.86a1p-3f, exactly 0.1907367706298828125, a tie -> "190736770629882812", E = 0.
+int CorrectDigits(float value, char (&digits)[CorrectDigitCount]);
