@@ -7,9 +7,12 @@ Prints, measured side by side in this one run (best of --repeat runs each):
     program's output, both to /dev/null;
   - the ratio of its throughput to GNU units' (`units -t` fed the same number of
     "N GBP" / "EUR" pairs), when units is installed;
-  - peak resident memory for 1,000 and for --quotes quotes and for a 1 GiB line without a line end.
+  - peak resident memory for 1,000 and for --quotes quotes and for a 1 GiB line without a line end;
+  - with --baseline OTHER, OTHER's quotes per second on the same session and the ratio of the two.
+Every timed command runs pinned to one core (--cpu), so that ratios hold on a busy machine.
 
-    bench/bench.py [--program build/exchange-desk] [--quotes 1000000] [--repeat 3]
+    bench/bench.py [--program build/exchange-desk] [--baseline PROGRAM] [--quotes 1000000]
+                   [--repeat 3] [--cpu 0]
 """
 import argparse
 import os
@@ -34,11 +37,14 @@ def session(quotes, rng):
     return "".join(lines)
 
 
+CPU = ["taskset", "-c", "0"]
+
+
 def timed(command, stdin_path, stdout_path=os.devnull):
-    """Runs command once; returns its wall-clock seconds."""
+    """Runs command once, pinned to the chosen core; returns its wall-clock seconds."""
     with open(stdin_path, "rb") as source, open(stdout_path, "wb") as sink:
         start = time.perf_counter()
-        subprocess.run(command, stdin=source, stdout=sink, check=True)
+        subprocess.run(CPU + command, stdin=source, stdout=sink, check=True)
         return time.perf_counter() - start
 
 
@@ -74,8 +80,11 @@ def main():
     parser.add_argument("--program", default="build/exchange-desk")
     parser.add_argument("--quotes", type=int, default=1000000)
     parser.add_argument("--repeat", type=int, default=3)
+    parser.add_argument("--baseline", help="another build of the program to measure beside it")
+    parser.add_argument("--cpu", type=int, default=0, help="the core every timed command runs on")
     args = parser.parse_args()
     program = os.path.abspath(args.program)
+    CPU[-1] = str(args.cpu)
     rng = random.Random(20261220)
 
     with tempfile.TemporaryDirectory() as scratch:
@@ -96,6 +105,10 @@ def main():
               f"{os.path.getsize(large_out)} B")
         print(f"quotes per second:          {args.quotes / program_time:,.0f}")
         print(f"time / I/O floor (cat):     {program_time / floor:.2f}")
+        if args.baseline:
+            baseline_time = best([os.path.abspath(args.baseline)], large_in, args.repeat)
+            print(f"baseline quotes per second: {args.quotes / baseline_time:,.0f}")
+            print(f"throughput / baseline's:    {baseline_time / program_time:.2f}")
 
         if shutil.which("units"):
             with open(units_in, "w") as f:

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the package for real with dpkg, checks that the manual page is found and the
+# installed program runs a recorded session, then removes it and checks that nothing of it is
+# left. Needs root, and a machine where exchange-desk is not installed already: otherwise it
+# says that it skipped, and changes nothing.
+#   tests/install_test.sh PACKAGE.deb SESSION_DIR/NAME
+set -euo pipefail
+deb=$1 session=$2
+
+if [ "$(id -u)" != 0 ]; then
+    echo "install: SKIPPED, not root (dpkg -i needs root)"
+    exit 0
+fi
+if dpkg-query -W -f='${Status}' exchange-desk 2>/dev/null | grep -q 'ok installed'; then
+    echo "install: SKIPPED, exchange-desk is installed on this machine already"
+    exit 0
+fi
+
+files=(/usr/bin/exchange-desk /usr/share/man/man1/exchange-desk.1.gz /usr/share/doc/exchange-desk)
+cleanup() { dpkg --purge exchange-desk >/dev/null 2>&1 || true; }
+trap cleanup EXIT
+
+dpkg -i "$deb" >/dev/null
+[ "$(command -v exchange-desk)" = /usr/bin/exchange-desk ] || { echo "exchange-desk is not on PATH"; exit 1; }
+[ "$(man -w exchange-desk)" = /usr/share/man/man1/exchange-desk.1.gz ] || { echo "man -w: $(man -w exchange-desk)"; exit 1; }
+MANWIDTH=80 man exchange-desk 2>/dev/null | grep -q 'Netherlands *Guilder' || { echo "man exchange-desk shows no table"; exit 1; }
+env -u LC_ALL -u LC_NUMERIC -u LANG exchange-desk <"$session.in" | cmp - "$session.out"
+
+dpkg -r exchange-desk >/dev/null
+for path in "${files[@]}"; do
+    [ ! -e "$path" ] || { echo "left behind after dpkg -r: $path"; exit 1; }
+done
+dpkg-query -W -f='${Status}' exchange-desk 2>/dev/null | grep -q 'ok installed' && { echo "still installed"; exit 1; }
+echo "install: dpkg -i, man, a session and dpkg -r as expected"
