@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 #include "input_buffer.h"
@@ -19,12 +20,49 @@ bool IsDigit(int c)
     return c >= '0' && c <= '9';
 }
 
-}  // namespace
+// The part of a line that `run` holds: its length up to the line end (or the run's end),
+// whether the line end is in it, and whether a NUL byte is. Short lines, nearly all of them,
+// are scanned here at once; the rest of a long one is searched with memchr.
+struct LinePart {
+    std::size_t size;
+    bool ended;
+    bool hasNul;
+};
 
-void WriteText(const Text& text)
+LinePart FindLineEnd(BufferedBytes run)
 {
-    WriteBytes(text.data(), text.size());
+    constexpr std::size_t ScannedHere = 32;
+    const std::size_t scanned = std::min(run.size, ScannedHere);
+    bool hasNul = false;
+    for (std::size_t i = 0; i < scanned; ++i) {
+        if (run.data[i] == '\n')
+            return {i, true, hasNul};
+        hasNul = hasNul || run.data[i] == '\0';
+    }
+    const void* end = std::memchr(run.data + scanned, '\n', run.size - scanned);
+    const std::size_t size = end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - run.data)
+                                            : run.size;
+    hasNul = hasNul || std::memchr(run.data + scanned, '\0', size - scanned) != nullptr;
+    return {size, end != nullptr, hasNul};
 }
+
+// Appends a part of a line to `line`, NUL bytes left out, while it is shorter than
+// MaxKeptLineLength; the bytes beyond are dropped.
+void KeepLineBytes(Text& line, const char* data, const LinePart& part)
+{
+    if (part.size == 0)
+        return;
+    if (!part.hasNul) {
+        line.append(data, std::min(part.size, MaxKeptLineLength - std::min(line.size(), MaxKeptLineLength)));
+        return;
+    }
+    for (std::size_t i = 0; i < part.size; ++i) {
+        if (data[i] != '\0' && line.size() < MaxKeptLineLength)
+            line.push_back(data[i]);
+    }
+}
+
+}  // namespace
 
 void WriteTextLine(const Text& text)
 {
@@ -50,9 +88,13 @@ Text ReadTextLine(const Text& prompt)
 {
     WriteText(prompt);
     Text line;
-    for (int c = ReadByte(); c != '\n' && c != EndOfInput; c = ReadByte()) {
-        if (c != '\0' && line.size() < MaxKeptLineLength)
-            line.push_back(static_cast<char>(c));
+    // The line end is looked for in what is buffered, and the run before it taken at once.
+    for (BufferedBytes run = PeekBytes(); run.size > 0; run = PeekBytes()) {
+        const LinePart part = FindLineEnd(run);
+        KeepLineBytes(line, run.data, part);
+        ConsumeBytes(part.ended ? part.size + 1 : part.size);
+        if (part.ended)
+            break;
     }
     return line;
 }
@@ -77,8 +119,14 @@ std::int32_t ReadNumber(const Text& prompt)
     if (PeekByte() == '+' || PeekByte() == '-')
         negative = ReadByte() == '-';
     std::int64_t magnitude = 0;
-    while (IsDigit(PeekByte()))
-        magnitude = std::min(magnitude * 10 + (ReadByte() - '0'), Limit);
+    for (BufferedBytes run = PeekBytes(); run.size > 0; run = PeekBytes()) {
+        std::size_t digits = 0;
+        while (digits < run.size && IsDigit(run.data[digits]))
+            magnitude = std::min(magnitude * 10 + (run.data[digits++] - '0'), Limit);
+        ConsumeBytes(digits);
+        if (digits < run.size)
+            break;
+    }
     DiscardLine();
     return static_cast<std::int32_t>(negative ? -magnitude : std::min(magnitude, Limit - 1));
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "output_buffer.h"
 #include "text.h"
 
 // The dialogue's only way to the console. Each routine prints or reads one thing; each reading
@@ -12,7 +13,12 @@
 // rest is read and dropped, which keeps memory bounded whatever the input.
 inline constexpr std::size_t MaxKeptLineLength = 256;
 
-void WriteText(const Text& text);
+// Inline: nearly every piece of output goes through it, and it is one buffered copy.
+inline void WriteText(const Text& text)
+{
+    WriteBytes(text.data(), text.size());
+}
+
 void WriteTextLine(const Text& text);
 void WriteNumber(std::int32_t n);
 

@@ -1,8 +1,10 @@
 #include "exact_arithmetic.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -26,14 +28,36 @@ BinaryFloat Decompose(float x)
     return {fraction | (std::uint64_t{1} << FractionBits), field - Bias - FractionBits};
 }
 
+// 5^k for every k whose power fits in 64 bits.
+constexpr auto Pow5 = [] {
+    std::array<std::uint64_t, 28> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& entry : powers) {
+        entry = power;
+        power *= 5;
+    }
+    return powers;
+}();
+
+// The largest integer whose product with 5^k still fits in 64 bits.
+constexpr auto LargestTimesPow5 = [] {
+    std::array<std::uint64_t, Pow5.size()> largest{};
+    for (std::size_t k = 0; k < largest.size(); ++k)
+        largest[k] = std::numeric_limits<std::uint64_t>::max() / Pow5[k];
+    return largest;
+}();
+
 // The exact decimal expansion of |value| (finite) as an integer `digits` times 10^`scale`,
 // when that integer fits in 64 bits: |value| = m * 2^q is m * 2^q for q >= 0 and
 // m * 5^-q * 10^q for q < 0. This covers every value from 64 to 2^64.
 bool ExactInteger(float value, std::uint64_t& digits, int& scale)
 {
     auto [m, q] = Decompose(value);
-    for (; q < 0 && m % 2 == 0; ++q)
-        m /= 2;
+    // The trailing zero bits of the significand are taken into the exponent, so that as few
+    // factors of 5 as possible are needed; the high sentinel bit bounds the shift for zero.
+    const int shift = q < 0 ? std::min(std::countr_zero(m | std::uint64_t{1} << 32), -q) : 0;
+    m >>= shift;
+    q += shift;
     if (q >= 0) {
         if (std::bit_width(m) + q > 64)
             return false;
@@ -41,13 +65,61 @@ bool ExactInteger(float value, std::uint64_t& digits, int& scale)
         scale = 0;
         return true;
     }
-    for (scale = 0; scale > q; --scale) {
-        if (m > std::numeric_limits<std::uint64_t>::max() / 5)
-            return false;
-        m *= 5;
-    }
-    digits = m;
+    if (-q >= static_cast<int>(Pow5.size()) || m > LargestTimesPow5[-q])
+        return false;
+    digits = m * Pow5[-q];
+    scale = q;
     return true;
+}
+
+constexpr auto Pow10 = [] {
+    std::array<std::uint64_t, 20> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& entry : powers) {
+        entry = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+// The count of decimal digits of `n`: from its bit length, one less than the count or the count
+// itself (log10 2 is just above 1233 / 4096), then one comparison.
+int DecimalLength(std::uint64_t n)
+{
+    const int estimate = static_cast<int>((std::bit_width(n | 1) * 1233) >> 12);
+    return estimate + (n >= Pow10[estimate] ? 1 : 0);
+}
+
+// "00" "01" ... "99": two digits a lookup.
+constexpr auto DigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// Writes `n`, below 10^9, as exactly nine digits, leading zeros included.
+void WriteNineDigits(std::uint32_t n, char* out)
+{
+    out[0] = static_cast<char>('0' + n / 100000000);
+    const std::uint32_t high = n % 100000000 / 10000;
+    const std::uint32_t low = n % 10000;
+    auto pair = [out](int at, std::uint32_t value) { std::memcpy(out + at, &DigitPairs[2 * value], 2); };
+    pair(1, high / 100);
+    pair(3, high % 100);
+    pair(5, low / 100);
+    pair(7, low % 100);
+}
+
+// Writes `n`, below 10^18, as exactly eighteen digits, leading zeros included: two halves of
+// nine, each in 32-bit arithmetic.
+void WriteEighteenDigits(std::uint64_t n, char (&digits)[CorrectDigitCount])
+{
+    constexpr std::uint64_t Half = 1000000000;
+    WriteNineDigits(static_cast<std::uint32_t>(n / Half), digits);
+    WriteNineDigits(static_cast<std::uint32_t>(n % Half), digits + 9);
 }
 
 }  // namespace
@@ -56,7 +128,14 @@ float ProductRoundedOnce(std::int32_t factor, float value)
 {
     const auto [significand, exponent] = Decompose(value);
     const std::int64_t product = static_cast<std::int64_t>(significand) * factor;
-    return std::ldexp(static_cast<float>(value < 0 ? -product : product), exponent);
+    const float rounded = static_cast<float>(value < 0 ? -product : product);
+    // Multiplying by a power of two that is itself a normal float rounds exactly as ldexp does;
+    // that covers every rate, and ldexp the rest.
+    constexpr int FractionBits = std::numeric_limits<float>::digits - 1;
+    constexpr int Bias = std::numeric_limits<float>::max_exponent - 1;
+    if (exponent >= 1 - Bias && exponent <= Bias)
+        return rounded * std::bit_cast<float>(static_cast<std::uint32_t>(exponent + Bias) << FractionBits);
+    return std::ldexp(rounded, exponent);
 }
 
 int CorrectDigits(float value, char (&digits)[CorrectDigitCount])
@@ -64,22 +143,23 @@ int CorrectDigits(float value, char (&digits)[CorrectDigitCount])
     std::uint64_t integer = 0;
     int scale = 0;
     if (ExactInteger(value, integer, scale)) {
-        // The integer has at most 20 digits: at most two are rounded away.
-        char text[24];
-        int count = static_cast<int>(std::to_chars(text, text + sizeof text, integer).ptr - text);
-        int exponent = count + scale;
-        if (count > CorrectDigitCount) {
-            std::uint64_t unit = count - CorrectDigitCount == 1 ? 10 : 100;
-            std::uint64_t kept = integer / unit;
-            std::uint64_t dropped = integer % unit;
-            if (dropped > unit / 2 || (dropped == unit / 2 && kept % 2 == 1))
-                ++kept;
-            count = static_cast<int>(std::to_chars(text, text + sizeof text, kept).ptr - text);
-            if (count > CorrectDigitCount)  // 99...9 rounded up to 10^18
+        // The integer has at most 20 digits: at most two are rounded away, and the digits are
+        // written once, from the rounded integer.
+        const int length = DecimalLength(integer);
+        int exponent = length + scale;
+        if (length > CorrectDigitCount) {
+            const std::uint64_t unit = length - CorrectDigitCount == 1 ? 10 : 100;
+            const std::uint64_t dropped = integer % unit;
+            integer /= unit;
+            if (dropped > unit / 2 || (dropped == unit / 2 && integer % 2 == 1))
+                ++integer;
+            if (integer == Pow10[CorrectDigitCount]) {  // 99...9 rounded up
+                integer = Pow10[CorrectDigitCount - 1];
                 ++exponent;
+            }
         }
-        std::fill(std::copy(text, text + std::min(count, CorrectDigitCount), digits),
-                  digits + CorrectDigitCount, '0');
+        WriteEighteenDigits(integer * Pow10[CorrectDigitCount - std::min(length, CorrectDigitCount)],
+                            digits);
         return exponent;
     }
 

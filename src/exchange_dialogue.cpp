@@ -48,6 +48,19 @@ int RoundToShownDigits(char (&digits)[CorrectDigitCount], int& exponent)
     return count;
 }
 
+// Byte-for-byte equality over the whole length, as Text's own, without a library call for the
+// short names compared here.
+bool SameText(const Text& answer, const Text& name)
+{
+    if (answer.size() != name.size())
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (answer[i] != name[i])
+            return false;
+    }
+    return true;
+}
+
 void RunQuote(const CountryRate& entry, char separator)
 {
     char letter = ReadLetter(LetterPrompt);
@@ -74,10 +87,10 @@ int ExchangeDialogue()
     Text answer = "Yes";
     // Once a read has met the end of the input, nothing more can be answered: the dialogue ends
     // as after "*", when the scan of the last answer is done.
-    while (answer != EndMarker && !InputEnded()) {
+    while (!SameText(answer, EndMarker) && !InputEnded()) {
         answer = ReadTextLine(CountryPrompt);
         for (const CountryRate& entry : table) {
-            if (answer == entry.country)
+            if (SameText(answer, entry.country))
                 RunQuote(entry, separator);
         }
     }

@@ -100,6 +100,18 @@ int PeekByte()
     return static_cast<unsigned char>(input.buffer[input.position]);
 }
 
+BufferedBytes PeekBytes()
+{
+    if (input.position == input.end && !Refill())
+        return {input.buffer, 0};
+    return {input.buffer + input.position, input.end - input.position};
+}
+
+void ConsumeBytes(std::size_t count)
+{
+    input.position += count;
+}
+
 void DiscardLine()
 {
     if (input.console)

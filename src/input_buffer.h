@@ -30,6 +30,17 @@ int ReadByte();
 // The byte that ReadByte would return next, left unread.
 int PeekByte();
 
+// The bytes buffered and not yet read, as ReadByte would return them one by one; the buffer is
+// refilled first when it holds none, so they are empty only at the end of the input.
+// ConsumeBytes then takes the first `count` of them (at most `size`). Line and number readers
+// work on these runs instead of a call per byte.
+struct BufferedBytes {
+    const char* data;
+    std::size_t size;
+};
+BufferedBytes PeekBytes();
+void ConsumeBytes(std::size_t count);
+
 // On a console, drops what is still buffered of the line the last refill took.
 void DiscardLine();
 

@@ -39,9 +39,10 @@ void OpenOutput(ByteSink to)
     outputSpace = {buffer, buffer + OutputCapacity};
 }
 
-void WriteThroughFullBuffer(const char* data, std::size_t size)
+void WriteLong(const char* data, std::size_t size)
 {
-    FlushOutput();
+    if (size > static_cast<std::size_t>(outputSpace.end - outputSpace.next))
+        FlushOutput();
     if (size >= OutputCapacity) {
         WriteAll(data, size);
         return;

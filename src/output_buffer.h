@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 // Where buffered output goes. `write` writes up to `size` bytes and returns the count written, or
@@ -23,18 +24,50 @@ struct OutputSpace {
 };
 extern OutputSpace outputSpace;
 
-// Writes out what is buffered and then takes `data`: into the buffer, or straight to the sink
-// when it would not fit.
-void WriteThroughFullBuffer(const char* data, std::size_t size);
+inline constexpr std::size_t ShortWrite = 64;
 
-// Appends to the buffer; a full buffer is written out first.
-inline void WriteBytes(const char* data, std::size_t size)
+// The write that is not short or does not fit: what is buffered is written out first when
+// `data` does not fit beside it, and `data` that would not fit in the empty buffer goes
+// straight to the sink.
+void WriteLong(const char* data, std::size_t size);
+
+// Copies `size` bytes, at most ShortWrite, in fixed-size blocks that overlap where `size` is
+// not a multiple of the block: no call and no loop over single bytes for the short texts that
+// make up nearly all output.
+[[gnu::always_inline]] inline void CopyShort(char* to, const char* from, std::size_t size)
 {
-    if (size > static_cast<std::size_t>(outputSpace.end - outputSpace.next)) {
-        WriteThroughFullBuffer(data, size);
+    auto copy = [&](std::size_t offset, auto block) {
+        std::memcpy(&block, from + offset, sizeof block);
+        std::memcpy(to + offset, &block, sizeof block);
+    };
+    if (size >= 16) {
+        for (std::size_t offset = 0; offset + 16 < size; offset += 16) {
+            copy(offset, std::uint64_t{});
+            copy(offset + 8, std::uint64_t{});
+        }
+        copy(size - 16, std::uint64_t{});
+        copy(size - 8, std::uint64_t{});
+    } else if (size >= 8) {
+        copy(0, std::uint64_t{});
+        copy(size - 8, std::uint64_t{});
+    } else if (size >= 4) {
+        copy(0, std::uint32_t{});
+        copy(size - 4, std::uint32_t{});
+    } else if (size > 0) {
+        to[0] = from[0];
+        to[size / 2] = from[size / 2];
+        to[size - 1] = from[size - 1];
+    }
+}
+
+// Appends to the buffer; a full buffer is written out first. Short writes are inlined.
+[[gnu::always_inline]] inline void WriteBytes(const char* data, std::size_t size)
+{
+    if (size > ShortWrite || size > static_cast<std::size_t>(outputSpace.end - outputSpace.next)) {
+        WriteLong(data, size);
         return;
     }
-    std::memcpy(outputSpace.next, data, size);
+    CopyShort(outputSpace.next, data, size);
     outputSpace.next += size;
 }
 
