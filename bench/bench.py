@@ -48,10 +48,6 @@ def timed(command, stdin_path, stdout_path=os.devnull):
         return time.perf_counter() - start
 
 
-def best(command, stdin_path, repeat, stdout_path=os.devnull):
-    return min(timed(command, stdin_path, stdout_path) for _ in range(repeat))
-
-
 def peak_memory(command, stdin):
     """Peak resident KiB of command, through GNU time: a child forked from this Python process
     would report Python's own high-water mark, which Linux keeps across exec."""
@@ -98,23 +94,33 @@ def main():
             f.write(session(args.quotes, rng))
         timed([program], large_in, large_out)  # also warms the page cache
 
-        program_time = best([program], large_in, args.repeat)
-        floor = (best(["cat"], large_in, args.repeat) + best(["cat"], large_out, args.repeat))
+        # Every command once a round, round after round, so that a slow spell of this shared
+        # machine falls on all of them alike; the best of the rounds counts for each.
+        runs = {"program": ([program], large_in), "cat in": (["cat"], large_in),
+                "cat out": (["cat"], large_out)}
+        if args.baseline:
+            runs["baseline"] = ([os.path.abspath(args.baseline)], large_in)
+        if shutil.which("units"):
+            with open(units_in, "w") as f:
+                f.writelines(f"{rng.randint(1, 1000000)} GBP\nEUR\n" for _ in range(args.quotes))
+            runs["units"] = (["units", "-t"], units_in)
+        fastest = {name: float("inf") for name in runs}
+        for _ in range(args.repeat):
+            for name, (command, stdin_path) in runs.items():
+                fastest[name] = min(fastest[name], timed(command, stdin_path))
+
+        program_time = fastest["program"]
+        floor = fastest["cat in"] + fastest["cat out"]
         print(f"quotes:                     {args.quotes}")
         print(f"input, output:              {os.path.getsize(large_in)} B, "
               f"{os.path.getsize(large_out)} B")
         print(f"quotes per second:          {args.quotes / program_time:,.0f}")
         print(f"time / I/O floor (cat):     {program_time / floor:.2f}")
         if args.baseline:
-            baseline_time = best([os.path.abspath(args.baseline)], large_in, args.repeat)
-            print(f"baseline quotes per second: {args.quotes / baseline_time:,.0f}")
-            print(f"throughput / baseline's:    {baseline_time / program_time:.2f}")
-
-        if shutil.which("units"):
-            with open(units_in, "w") as f:
-                f.writelines(f"{rng.randint(1, 1000000)} GBP\nEUR\n" for _ in range(args.quotes))
-            units_time = best(["units", "-t"], units_in, args.repeat)
-            print(f"throughput / GNU units':    {units_time / program_time:.1f}")
+            print(f"baseline quotes per second: {args.quotes / fastest['baseline']:,.0f}")
+            print(f"throughput / baseline's:    {fastest['baseline'] / program_time:.2f}")
+        if "units" in runs:
+            print(f"throughput / GNU units':    {fastest['units'] / program_time:.1f}")
         else:
             print("throughput / GNU units':    (units not installed: apt-get install units)")
 

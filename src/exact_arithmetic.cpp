@@ -100,17 +100,21 @@ constexpr auto DigitPairs = [] {
     return pairs;
 }();
 
-// Writes `n`, below 10^9, as exactly nine digits, leading zeros included.
+// Writes `n`, below 10^9, as exactly nine digits, leading zeros included. `n` / 10^8 is held
+// as a fixed-point number with 57 fraction bits (the factor is 2^57 / 10^8 rounded up); its
+// integer part is the first digit, and each multiplication of the fraction by 100 brings the
+// next two above the point. The factor's excess stays below one unit of the last pair for
+// every such `n` (checked for all 10^9 of them).
 void WriteNineDigits(std::uint32_t n, char* out)
 {
-    out[0] = static_cast<char>('0' + n / 100000000);
-    const std::uint32_t high = n % 100000000 / 10000;
-    const std::uint32_t low = n % 10000;
-    auto pair = [out](int at, std::uint32_t value) { std::memcpy(out + at, &DigitPairs[2 * value], 2); };
-    pair(1, high / 100);
-    pair(3, high % 100);
-    pair(5, low / 100);
-    pair(7, low % 100);
+    constexpr int FractionBits = 57;
+    constexpr std::uint64_t Fraction = (std::uint64_t{1} << FractionBits) - 1;
+    std::uint64_t fixed = n * std::uint64_t{1441151881};
+    out[0] = static_cast<char>('0' + (fixed >> FractionBits));
+    for (int at = 1; at < 9; at += 2) {
+        fixed = (fixed & Fraction) * 100;
+        std::memcpy(out + at, &DigitPairs[2 * (fixed >> FractionBits)], 2);
+    }
 }
 
 // Writes `n`, below 10^18, as exactly eighteen digits, leading zeros included: two halves of

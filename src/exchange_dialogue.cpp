@@ -48,12 +48,10 @@ int RoundToShownDigits(char (&digits)[CorrectDigitCount], int& exponent)
     return count;
 }
 
-// Byte-for-byte equality over the whole length, as Text's own, without a library call for the
-// short names compared here.
-bool SameText(const Text& answer, const Text& name)
+// Byte-for-byte equality of an answer and a name of the same length, without a library call
+// for the short names compared here.
+bool SameBytes(const Text& answer, const Text& name)
 {
-    if (answer.size() != name.size())
-        return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
         if (answer[i] != name[i])
             return false;
@@ -87,10 +85,13 @@ int ExchangeDialogue()
     Text answer = "Yes";
     // Once a read has met the end of the input, nothing more can be answered: the dialogue ends
     // as after "*", when the scan of the last answer is done.
-    while (!SameText(answer, EndMarker) && !InputEnded()) {
+    while (answer != EndMarker && !InputEnded()) {
         answer = ReadTextLine(CountryPrompt);
+        // The length is read once for the whole scan, and an entry of another length is passed
+        // over on that one comparison.
+        const std::size_t length = answer.size();
         for (const CountryRate& entry : table) {
-            if (SameText(answer, entry.country))
+            if (entry.country.size() == length && SameBytes(answer, entry.country))
                 RunQuote(entry, separator);
         }
     }

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::size_t OutputCapacity = 16 * 1024;
+constexpr std::size_t OutputCapacity = 64 * 1024;
 
 ByteSink sink = {WriteStandardOutput, WaitForStandardOutput};
 char buffer[OutputCapacity];
