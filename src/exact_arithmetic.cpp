@@ -126,6 +126,32 @@ void WriteEighteenDigits(std::uint64_t n, char (&digits)[CorrectDigitCount])
     WriteNineDigits(static_cast<std::uint32_t>(n % Half), digits + 9);
 }
 
+// `n` / Unit, rounded to nearest with ties to even; Unit a constant, so that no division is made.
+template <std::uint64_t Unit>
+std::uint64_t DivideRoundingHalfEven(std::uint64_t n)
+{
+    const std::uint64_t quotient = n / Unit;
+    const std::uint64_t remainder = n % Unit;
+    return quotient + (remainder > Unit / 2 || (remainder == Unit / 2 && quotient % 2 == 1) ? 1 : 0);
+}
+
+// The digits of the values whose exact expansion has no 64-bit integer form (below 64, or from
+// 2^64 on). Widening to double is exact, and to_chars rounds the exact binary value correctly;
+// its scientific form is "d.ddddddddddddddddde+XX" (or e-XX). Kept out of line: it is rare, and
+// its buffer would cost the common route a stack guard.
+[[gnu::noinline]] int CorrectDigitsThroughDouble(float value, char (&digits)[CorrectDigitCount])
+{
+    char text[32];
+    auto result = std::to_chars(text, text + sizeof text, std::fabs(static_cast<double>(value)),
+                                std::chars_format::scientific, CorrectDigitCount - 1);
+    digits[0] = text[0];
+    std::copy(text + 2, text + 1 + CorrectDigitCount, digits + 1);
+    const char* exponentSign = text + 1 + CorrectDigitCount + 1;
+    int exponent = 0;
+    std::from_chars(exponentSign + 1, result.ptr, exponent);
+    return (*exponentSign == '-' ? -exponent : exponent) + 1;
+}
+
 }  // namespace
 
 float ProductRoundedOnce(std::int32_t factor, float value)
@@ -152,11 +178,8 @@ int CorrectDigits(float value, char (&digits)[CorrectDigitCount])
         const int length = DecimalLength(integer);
         int exponent = length + scale;
         if (length > CorrectDigitCount) {
-            const std::uint64_t unit = length - CorrectDigitCount == 1 ? 10 : 100;
-            const std::uint64_t dropped = integer % unit;
-            integer /= unit;
-            if (dropped > unit / 2 || (dropped == unit / 2 && integer % 2 == 1))
-                ++integer;
+            integer = length == CorrectDigitCount + 1 ? DivideRoundingHalfEven<10>(integer)
+                                                      : DivideRoundingHalfEven<100>(integer);
             if (integer == Pow10[CorrectDigitCount]) {  // 99...9 rounded up
                 integer = Pow10[CorrectDigitCount - 1];
                 ++exponent;
@@ -167,15 +190,5 @@ int CorrectDigits(float value, char (&digits)[CorrectDigitCount])
         return exponent;
     }
 
-    // Widening to double is exact, and to_chars rounds the exact binary value correctly.
-    // Its scientific form is "d.ddddddddddddddddde+XX" (or e-XX).
-    char text[32];
-    auto result = std::to_chars(text, text + sizeof text, std::fabs(static_cast<double>(value)),
-                                std::chars_format::scientific, CorrectDigitCount - 1);
-    digits[0] = text[0];
-    std::copy(text + 2, text + 1 + CorrectDigitCount, digits + 1);
-    const char* exponentSign = text + 1 + CorrectDigitCount + 1;
-    int exponent = 0;
-    std::from_chars(exponentSign + 1, result.ptr, exponent);
-    return (*exponentSign == '-' ? -exponent : exponent) + 1;
+    return CorrectDigitsThroughDouble(value, digits);
 }
