@@ -46,14 +46,14 @@ LinePart FindLineEnd(BufferedBytes run)
     return {size, end != nullptr, hasNul};
 }
 
-// Appends a part of a line to `line`, NUL bytes left out, while it is shorter than
-// MaxKeptLineLength; the bytes beyond are dropped.
+// Appends a part of a line to `line` (which never holds more than MaxKeptLineLength bytes), NUL
+// bytes left out, while it is shorter than MaxKeptLineLength; the bytes beyond are dropped.
 void KeepLineBytes(Text& line, const char* data, const LinePart& part)
 {
     if (part.size == 0)
         return;
     if (!part.hasNul) {
-        line.append(data, std::min(part.size, MaxKeptLineLength - std::min(line.size(), MaxKeptLineLength)));
+        line.append(data, std::min(part.size, MaxKeptLineLength - line.size()));
         return;
     }
     for (std::size_t i = 0; i < part.size; ++i) {
