@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <charconv>
-#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -90,42 +89,6 @@ int DecimalLength(std::uint64_t n)
     return estimate + (n >= Pow10[estimate] ? 1 : 0);
 }
 
-// "00" "01" ... "99": two digits a lookup.
-constexpr auto DigitPairs = [] {
-    std::array<char, 200> pairs{};
-    for (int i = 0; i < 100; ++i) {
-        pairs[2 * i] = static_cast<char>('0' + i / 10);
-        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}();
-
-// Writes `n`, below 10^9, as exactly nine digits, leading zeros included. `n` / 10^8 is held
-// as a fixed-point number with 57 fraction bits (the factor is 2^57 / 10^8 rounded up); its
-// integer part is the first digit, and each multiplication of the fraction by 100 brings the
-// next two above the point. The factor's excess stays below one unit of the last pair for
-// every such `n` (checked for all 10^9 of them).
-void WriteNineDigits(std::uint32_t n, char* out)
-{
-    constexpr int FractionBits = 57;
-    constexpr std::uint64_t Fraction = (std::uint64_t{1} << FractionBits) - 1;
-    std::uint64_t fixed = n * std::uint64_t{1441151881};
-    out[0] = static_cast<char>('0' + (fixed >> FractionBits));
-    for (int at = 1; at < 9; at += 2) {
-        fixed = (fixed & Fraction) * 100;
-        std::memcpy(out + at, &DigitPairs[2 * (fixed >> FractionBits)], 2);
-    }
-}
-
-// Writes `n`, below 10^18, as exactly eighteen digits, leading zeros included: two halves of
-// nine, each in 32-bit arithmetic.
-void WriteEighteenDigits(std::uint64_t n, char (&digits)[CorrectDigitCount])
-{
-    constexpr std::uint64_t Half = 1000000000;
-    WriteNineDigits(static_cast<std::uint32_t>(n / Half), digits);
-    WriteNineDigits(static_cast<std::uint32_t>(n % Half), digits + 9);
-}
-
 // `n` / Unit, rounded to nearest with ties to even; Unit a constant, so that no division is made.
 template <std::uint64_t Unit>
 std::uint64_t DivideRoundingHalfEven(std::uint64_t n)
@@ -139,13 +102,13 @@ std::uint64_t DivideRoundingHalfEven(std::uint64_t n)
 // 2^64 on). Widening to double is exact, and to_chars rounds the exact binary value correctly;
 // its scientific form is "d.ddddddddddddddddde+XX" (or e-XX). Kept out of line: it is rare, and
 // its buffer would cost the common route a stack guard.
-[[gnu::noinline]] int CorrectDigitsThroughDouble(float value, char (&digits)[CorrectDigitCount])
+[[gnu::noinline]] int CorrectDigitsThroughDouble(float value, std::uint64_t& digits)
 {
     char text[32];
     auto result = std::to_chars(text, text + sizeof text, std::fabs(static_cast<double>(value)),
                                 std::chars_format::scientific, CorrectDigitCount - 1);
-    digits[0] = text[0];
-    std::copy(text + 2, text + 1 + CorrectDigitCount, digits + 1);
+    text[1] = text[0];  // the 18 digits, without the point between the first two
+    std::from_chars(text + 1, text + 1 + CorrectDigitCount, digits);
     const char* exponentSign = text + 1 + CorrectDigitCount + 1;
     int exponent = 0;
     std::from_chars(exponentSign + 1, result.ptr, exponent);
@@ -168,13 +131,12 @@ float ProductRoundedOnce(std::int32_t factor, float value)
     return std::ldexp(rounded, exponent);
 }
 
-int CorrectDigits(float value, char (&digits)[CorrectDigitCount])
+int CorrectDigits(float value, std::uint64_t& digits)
 {
     std::uint64_t integer = 0;
     int scale = 0;
     if (ExactInteger(value, integer, scale)) {
-        // The integer has at most 20 digits: at most two are rounded away, and the digits are
-        // written once, from the rounded integer.
+        // The integer has at most 20 digits: at most two are rounded away.
         const int length = DecimalLength(integer);
         int exponent = length + scale;
         if (length > CorrectDigitCount) {
@@ -185,8 +147,7 @@ int CorrectDigits(float value, char (&digits)[CorrectDigitCount])
                 ++exponent;
             }
         }
-        WriteEighteenDigits(integer * Pow10[CorrectDigitCount - std::min(length, CorrectDigitCount)],
-                            digits);
+        digits = integer * Pow10[CorrectDigitCount - std::min(length, CorrectDigitCount)];
         return exponent;
     }
 

@@ -23,30 +23,9 @@ constexpr int SignificantDigits = 8;   // the most digits an amount shows
 constexpr int MaxIntegerDigits = 8;    // more than this before the point: exponent form
 constexpr int Decimals = 2;
 
-// Keeps the first min(8, E + 2) digits, rounding half up on the first dropped one, and drops
-// trailing zeros. Returns how many digits remain (0 when the amount rounds to zero); a carry out
-// of the first digit leaves the single digit 1 and adds one to `exponent`.
-int RoundToShownDigits(char (&digits)[CorrectDigitCount], int& exponent)
-{
-    int count = std::min(SignificantDigits, exponent + Decimals);
-    if (count < 0)
-        return 0;
-    if (digits[count] >= '5') {
-        int i = count - 1;
-        while (i >= 0 && digits[i] == '9')
-            digits[i--] = '0';
-        if (i >= 0) {
-            ++digits[i];
-        } else {
-            digits[0] = '1';
-            count = 1;
-            ++exponent;
-        }
-    }
-    while (count > 0 && digits[count - 1] == '0')
-        --count;
-    return count;
-}
+// 10^k for k up to 10.
+constexpr std::uint64_t Pow10[] = {1,      10,      100,      1000,      10000,      100000,
+                                   1000000, 10000000, 100000000, 1000000000, 10000000000};
 
 // Byte-for-byte equality of an answer and a name of the same length, without a library call
 // for the short names compared here.
@@ -105,16 +84,23 @@ Text FormatAmount(float amount, char separator)
         return "NAN";
     if (std::isinf(amount))
         return amount < 0 ? "-INF" : "INF";
+    const Text zero = {'0', separator, '0', '0'};
+    if (amount == 0)
+        return zero;
 
-    char digits[CorrectDigitCount];
-    int exponent = 0;
-    int count = 0;
-    if (amount != 0) {
-        exponent = CorrectDigits(amount, digits);
-        count = RoundToShownDigits(digits, exponent);
-    }
-    if (count == 0)
-        return Text{'0', separator, '0', '0'};
+    std::uint64_t correct = 0;
+    int exponent = CorrectDigits(amount, correct);
+    // The second rounding keeps N = min(8, E + 2) digits, half up on the first dropped one: it
+    // needs only the first nine of the 18, and adding 5 at the first dropped digit, then
+    // cutting, rounds half up. A carry out of the first digit leaves 10^N.
+    const int kept = std::min(SignificantDigits, exponent + Decimals);
+    if (kept < 0)
+        return zero;
+    const auto leading = static_cast<std::uint32_t>(correct / Pow10[CorrectDigitCount - 9]);
+    const auto shown = static_cast<std::uint32_t>((leading + 5 * Pow10[8 - kept]) / Pow10[9 - kept]);
+    if (shown == 0)
+        return zero;
+    const int shownExponent = exponent + (shown == Pow10[kept] ? 1 : 0);
 
     // At most a sign, 8 integer digits, the separator and 2 decimals, or a sign, 8 digits, the
     // separator, 'E' and a two-digit power of ten.
@@ -122,25 +108,38 @@ Text FormatAmount(float amount, char separator)
     char* out = text;
     if (amount < 0)
         *out++ = '-';
-    if (exponent > MaxIntegerDigits) {
+    if (shownExponent > MaxIntegerDigits) {
+        char digits[12];
+        std::uint32_t significant = shown;  // the digits shown, without trailing zeros
+        while (significant % 10 == 0)
+            significant /= 10;
+        char* end = std::to_chars(digits, digits + sizeof digits, significant).ptr;
         *out++ = digits[0];
-        if (count > 1) {
+        if (end - digits > 1) {
             *out++ = separator;
-            out = std::copy(digits + 1, digits + count, out);
+            out = std::copy(digits + 1, end, out);
         }
         *out++ = 'E';
-        out = std::to_chars(out, text + sizeof text, exponent - 1).ptr;
+        out = std::to_chars(out, text + sizeof text, shownExponent - 1).ptr;
         return Text(text, out);
     }
 
-    // Digit i stands for 10^(exponent - 1 - i); places beyond the digits left are zeros.
-    auto digitAt = [&](int i) { return i >= 0 && i < count ? digits[i] : '0'; };
-    if (exponent <= 0)
+    // The amount in hundredths: the digits kept stand for 10^(E - N) each, and E - N + 2 is 0
+    // below a million (N = E + 2), 1 or 2 above it (N = 8). Below one the integer part is "0".
+    const std::uint64_t hundredths = shown * Pow10[exponent - kept + Decimals];
+    char digits[12];
+    const int length = static_cast<int>(std::to_chars(digits, digits + sizeof digits, hundredths).ptr - digits);
+    const int integerDigits = length - Decimals;
+    if (integerDigits <= 0) {
         *out++ = '0';
-    for (int i = 0; i < exponent; ++i)
-        *out++ = digitAt(i);
+        *out++ = separator;
+        *out++ = integerDigits == 0 ? digits[0] : '0';
+        *out++ = digits[length - 1];
+        return Text(text, out);
+    }
+    out = std::copy(digits, digits + integerDigits, out);
     *out++ = separator;
-    for (int i = exponent; i < exponent + Decimals; ++i)
-        *out++ = digitAt(i);
+    *out++ = digits[integerDigits];
+    *out++ = digits[integerDigits + 1];
     return Text(text, out);
 }

@@ -82,12 +82,14 @@ TEST(CorrectDigits, RoundsTheExactExpansionOnceTiesToEven)
         {0x1p+66f, "737869762948382065", 20},              // ...206464: rounded up
         {99739408.0f, "997394080000000000", 8},
         {100671552.0f, "100671552000000000", 9},
-        {0x1.fffffep+127f, "340282346638528860", 39},      // the largest float
+        {0x1.fffffep+127f, "340282346638528860", 39},      // the largest float, through double
+        {1.5f, "150000000000000000", 1},                   // below 64, through double
+        {0x1.fffffep+63f, "184467429741979238", 20},       // ...923840: the last float below 2^64
     };
     for (const DigitsCase& row : rows) {
-        char digits[CorrectDigitCount];
+        std::uint64_t digits = 0;
         const int exponent = CorrectDigits(row.value, digits);
-        EXPECT_EQ(std::string(digits, CorrectDigitCount), row.digits) << row.value;
+        EXPECT_EQ(std::to_string(digits), row.digits) << row.value;
         EXPECT_EQ(exponent, row.exponent) << row.value;
     }
 }
