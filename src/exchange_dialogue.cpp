@@ -1,6 +1,8 @@
 #include "exchange_dialogue.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -26,6 +28,26 @@ constexpr int Decimals = 2;
 // 10^k for k up to 10.
 constexpr std::uint64_t Pow10[] = {1,      10,      100,      1000,      10000,      100000,
                                    1000000, 10000000, 100000000, 1000000000, 10000000000};
+
+// x / 10^k for x below 2^31 and k up to 9, without a division instruction: x times
+// ceil(2^(31 + l) / 10^k), with 2^l the first power of two not below 10^k, shifted right by
+// 31 + l, is the quotient for every such x (checked for all of them).
+std::uint32_t DivideByPow10(std::uint32_t x, int k)
+{
+    struct Reciprocal {
+        std::uint64_t factor;
+        int shift;
+    };
+    static constexpr auto reciprocals = [] {
+        std::array<Reciprocal, 10> table{};
+        for (int i = 0; i < 10; ++i) {
+            const int shift = 31 + std::bit_width(Pow10[i] - 1);
+            table[i] = {((std::uint64_t{1} << shift) + Pow10[i] - 1) / Pow10[i], shift};
+        }
+        return table;
+    }();
+    return static_cast<std::uint32_t>((x * reciprocals[k].factor) >> reciprocals[k].shift);
+}
 
 // Byte-for-byte equality of an answer and a name of the same length, without a library call
 // for the short names compared here.
@@ -97,7 +119,7 @@ Text FormatAmount(float amount, char separator)
     if (kept < 0)
         return zero;
     const auto leading = static_cast<std::uint32_t>(correct / Pow10[CorrectDigitCount - 9]);
-    const auto shown = static_cast<std::uint32_t>((leading + 5 * Pow10[8 - kept]) / Pow10[9 - kept]);
+    const std::uint32_t shown = DivideByPow10(leading + 5 * static_cast<std::uint32_t>(Pow10[8 - kept]), 9 - kept);
     if (shown == 0)
         return zero;
     const int shownExponent = exponent + (shown == Pow10[kept] ? 1 : 0);
