@@ -28,15 +28,7 @@ BinaryFloat Decompose(float x)
 }
 
 // 5^k for every k whose power fits in 64 bits.
-constexpr auto Pow5 = [] {
-    std::array<std::uint64_t, 28> powers{};
-    std::uint64_t power = 1;
-    for (std::uint64_t& entry : powers) {
-        entry = power;
-        power *= 5;
-    }
-    return powers;
-}();
+constexpr auto Pow5 = PowersOf<5, 28>();
 
 // The largest integer whose product with 5^k still fits in 64 bits.
 constexpr auto LargestTimesPow5 = [] {
@@ -70,16 +62,6 @@ bool ExactInteger(float value, std::uint64_t& digits, int& scale)
     scale = q;
     return true;
 }
-
-constexpr auto Pow10 = [] {
-    std::array<std::uint64_t, 20> powers{};
-    std::uint64_t power = 1;
-    for (std::uint64_t& entry : powers) {
-        entry = power;
-        power *= 10;
-    }
-    return powers;
-}();
 
 // The count of decimal digits of `n`: from its bit length, one less than the count or the count
 // itself (log10 2 is just above 1233 / 4096), then one comparison.

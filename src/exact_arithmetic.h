@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 // The float arithmetic that must be exact: the product of a whole number and a float, and the
@@ -12,6 +14,22 @@
 //   ProductRoundedOnce(100, 21.46f) == 2146.0f; ProductRoundedOnce(2020081689, 11.08f) ==
 //   0x1.4d867ap+34f, where the route through double gives 0x1.4d867cp+34f.
 float ProductRoundedOnce(std::int32_t factor, float value);
+
+// Base^0 to Base^(Count-1), as a table made at compile time; the caller keeps it within 64 bits.
+template <std::uint64_t Base, std::size_t Count>
+constexpr std::array<std::uint64_t, Count> PowersOf()
+{
+    std::array<std::uint64_t, Count> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& entry : powers) {
+        entry = power;
+        power *= Base;
+    }
+    return powers;
+}
+
+// 10^0 to 10^19, every power of ten that fits in 64 bits.
+inline constexpr auto Pow10 = PowersOf<10, 20>();
 
 inline constexpr int CorrectDigitCount = 18;
 

@@ -25,10 +25,6 @@ constexpr int SignificantDigits = 8;   // the most digits an amount shows
 constexpr int MaxIntegerDigits = 8;    // more than this before the point: exponent form
 constexpr int Decimals = 2;
 
-// 10^k for k up to 10.
-constexpr std::uint64_t Pow10[] = {1,      10,      100,      1000,      10000,      100000,
-                                   1000000, 10000000, 100000000, 1000000000, 10000000000};
-
 // x / 10^k for x below 2^31 and k up to 9, without a division instruction: x times
 // ceil(2^(31 + l) / 10^k), with 2^l the first power of two not below 10^k, shifted right by
 // 31 + l, is the quotient for every such x (checked for all of them).
