@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,8 +24,6 @@
 #include "exchange_dialogue.h"
 #include "rate_table.h"
 #include "reference_amount.h"
-
-static_assert(LDBL_MANT_DIG >= 64, "the product check needs long double to hold 55 bits exactly");
 
 namespace {
 
@@ -105,10 +104,20 @@ void CheckAmounts(unsigned threads)
     });
 }
 
-// Every pounds value times each of the 24 rates. The product is exact in long double's 64-bit
-// significand, so its conversion to float is an independent single rounding.
+// The product of a 31-bit magnitude and a 24-bit significand is exact in an IEEE long double of
+// at least 55 bits (the x87's 64, or a quadruple's 113), and its conversion to float is then an
+// independent single rounding. A double-double or a 53-bit long double offers none.
+constexpr bool ExactProductsInLongDouble = std::numeric_limits<long double>::is_iec559 && LDBL_MANT_DIG >= 55;
+
+// Every pounds value times each of the 24 rates.
 void CheckProducts(unsigned threads)
 {
+    if (!ExactProductsInLongDouble) {
+        std::printf("products: cannot run here: long double has %d significant bits%s, and the exact "
+                    "product needs an IEEE format of at least 55\n",
+                    LDBL_MANT_DIG, std::numeric_limits<long double>::is_iec559 ? "" : " and is no IEEE format");
+        return;
+    }
     RateTable table;
     LoadRates(table);
     std::vector<std::pair<float, const char*>> rates;
@@ -120,8 +129,10 @@ void CheckProducts(unsigned threads)
                  [&rates](std::uint64_t bits) {
         const auto pounds = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
         for (const auto& [rate, country] : rates) {
-            const float exact = static_cast<float>(static_cast<long double>(pounds) * rate);
-            const float ours = ProductRoundedOnce(pounds, rate);
+            // The reference is stored, so that the x87 rounds it to a float; ours is widened at
+            // once, so that a result left unrounded in an x87 register shows as a mismatch.
+            volatile float exact = static_cast<float>(static_cast<long double>(pounds) * rate);
+            const double ours = ProductRoundedOnce(pounds, rate);
             if (ours != exact) {
                 char line[160];
                 std::snprintf(line, sizeof line, "product %" PRId32 " * %a (%s): %a, exact %a", pounds,

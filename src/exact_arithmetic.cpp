@@ -71,6 +71,15 @@ int DecimalLength(std::uint64_t n)
     return estimate + (n >= Pow10[estimate] ? 1 : 0);
 }
 
+// `n` / 2^count, rounded to nearest with ties to even, for `n` below 2^63 and `count` from 1 to
+// 63: adding half the unit less one, and one more when the last bit kept is odd, carries
+// exactly when the quotient must round up. Inline, so that a constant count shifts by a constant.
+inline std::uint64_t ShiftRightRoundingHalfEven(std::uint64_t n, int count)
+{
+    const std::uint64_t lastKept = (n >> count) & 1;
+    return (n + (std::uint64_t{1} << (count - 1)) - 1 + lastKept) >> count;
+}
+
 // `n` / Unit, rounded to nearest with ties to even; Unit a constant, so that no division is made.
 template <std::uint64_t Unit>
 std::uint64_t DivideRoundingHalfEven(std::uint64_t n)
@@ -101,16 +110,39 @@ std::uint64_t DivideRoundingHalfEven(std::uint64_t n)
 
 float ProductRoundedOnce(std::int32_t factor, float value)
 {
+    constexpr int FractionBits = std::numeric_limits<float>::digits - 1;             // 23
+    constexpr int MinNormalExponent = std::numeric_limits<float>::min_exponent - 1;  // -126
+    constexpr int SmallestQuantum = MinNormalExponent - FractionBits;                // -149
+    constexpr int Top = 62;  // the product's leading bit is moved here: one bit of headroom
+    constexpr std::uint64_t Infinity = 0x7f800000;
+    if (!std::isfinite(value))  // no rounding to make: only the sign and NaN remain
+        return static_cast<float>(factor) * value;
     const auto [significand, exponent] = Decompose(value);
-    const std::int64_t product = static_cast<std::int64_t>(significand) * factor;
-    const float rounded = static_cast<float>(value < 0 ? -product : product);
-    // Multiplying by a power of two that is itself a normal float rounds exactly as ldexp does;
-    // that covers every rate, and ldexp the rest.
-    constexpr int FractionBits = std::numeric_limits<float>::digits - 1;
-    constexpr int Bias = std::numeric_limits<float>::max_exponent - 1;
-    if (exponent >= 1 - Bias && exponent <= Bias)
-        return rounded * std::bit_cast<float>(static_cast<std::uint32_t>(exponent + Bias) << FractionBits);
-    return std::ldexp(rounded, exponent);
+    const std::uint32_t sign = (factor < 0) != std::signbit(value) ? 0x80000000u : 0;
+    const std::uint64_t product = significand * static_cast<std::uint64_t>(std::abs(std::int64_t{factor}));
+    if (product == 0)
+        return std::bit_cast<float>(sign);
+
+    // product * 2^exponent = normalized * 2^(exponent - shift), its leading bit, worth
+    // 2^leading, at bit Top of `normalized`. A normal result keeps 24 bits, down to
+    // 2^(leading - 23); a subnormal one only those down to the smallest subnormal's 2^-149.
+    const int shift = Top - (std::bit_width(product) - 1);
+    const std::uint64_t normalized = product << shift;
+    const int leading = Top - shift + exponent;
+    std::uint64_t kept = 0;
+    if (leading >= MinNormalExponent) {
+        kept = ShiftRightRoundingHalfEven(normalized, Top - FractionBits);
+    } else {
+        // At most 62 bits go: the product is at least the smallest subnormal, 2^-149.
+        kept = ShiftRightRoundingHalfEven(normalized, SmallestQuantum - exponent + shift);
+    }
+    // `kept` is below 2^24, or exactly 2^24 after a carry; below 2^23 only for a subnormal.
+    // Added to the exponent field (0 for a subnormal), a carry, or a subnormal rounded up to the
+    // smallest normal, moves into the exponent as the float's own encoding does; past the
+    // largest exponent the result is infinite.
+    const auto field = static_cast<std::uint64_t>(std::max(leading - MinNormalExponent, 0));
+    const std::uint64_t bits = (field << FractionBits) + kept;
+    return std::bit_cast<float>(sign | static_cast<std::uint32_t>(std::min(bits, Infinity)));
 }
 
 int CorrectDigits(float value, std::uint64_t& digits)

@@ -7,10 +7,13 @@
 // The float arithmetic that must be exact: the product of a whole number and a float, and the
 // decimal digits of a float. Both round exactly once, to nearest with ties to even.
 
-// `factor` times `value`, rounded once to the nearest float, ties to even. The product of a
-// 32-bit integer and a 24-bit significand is exact in 64-bit integer arithmetic, so its
-// conversion to float is the only rounding (scaling by a power of two after it is exact for
-// every result in the normal range); the product through double would be rounded twice.
+// `factor` times `value`, rounded once to the nearest float, ties to even, the way the float
+// conversion rounds: to a subnormal below the normal range, to infinity past the largest float.
+// The product of a 32-bit integer and a 24-bit significand is exact in 64-bit integer
+// arithmetic; it is rounded there and the float assembled from its bits, so that no
+// floating-point instruction rounds it (the x87 would keep a float result in 80 bits, unrounded,
+// and the route through double rounds twice). A non-finite `value` gives what the hardware's
+// product gives.
 //   ProductRoundedOnce(100, 21.46f) == 2146.0f; ProductRoundedOnce(2020081689, 11.08f) ==
 //   0x1.4d867ap+34f, where the route through double gives 0x1.4d867cp+34f.
 float ProductRoundedOnce(std::int32_t factor, float value);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -39,10 +40,11 @@ TEST(ProductRoundedOnce, SmallProductsAreExactWhereTheFloatIs)
 
 TEST(ProductRoundedOnce, MatchesExtendedPrecisionOverEveryRate)
 {
-    // Where long double has a 64-bit significand, pounds times a float rate is exact in it, and
-    // its conversion to float is an independent single rounding to compare against.
-    if (LDBL_MANT_DIG < 64)
-        GTEST_SKIP() << "long double cannot hold the exact product here";
+    // Where long double is an IEEE format of at least 55 significant bits, pounds times a float
+    // rate is exact in it, and its conversion to float is an independent single rounding to
+    // compare against.
+    if (!std::numeric_limits<long double>::is_iec559 || LDBL_MANT_DIG < 55)
+        GTEST_SKIP() << "long double (" << LDBL_MANT_DIG << " bits) cannot hold the exact product here";
     RateTable table;
     LoadRates(table);
     const std::int32_t extremes[] = {std::numeric_limits<std::int32_t>::min(),
@@ -50,8 +52,10 @@ TEST(ProductRoundedOnce, MatchesExtendedPrecisionOverEveryRate)
     for (const CountryRate& entry : table) {
         for (float rate : {entry.buyRate, entry.sellRate}) {
             auto expectExact = [rate](std::int32_t pounds) {
-                float exact = static_cast<float>(static_cast<long double>(pounds) * rate);
-                ASSERT_EQ(ProductRoundedOnce(pounds, rate), exact) << pounds << " times " << rate;
+                // Stored, so that the x87 rounds it; ours is widened at once, unrounded if it was.
+                volatile float exact = static_cast<float>(static_cast<long double>(pounds) * rate);
+                const double ours = ProductRoundedOnce(pounds, rate);
+                ASSERT_EQ(ours, static_cast<double>(exact)) << pounds << " times " << rate;
             };
             for (std::int32_t pounds : extremes)
                 expectExact(pounds);
@@ -61,6 +65,44 @@ TEST(ProductRoundedOnce, MatchesExtendedPrecisionOverEveryRate)
                 expectExact(static_cast<std::int32_t>(pounds));
         }
     }
+}
+
+struct ProductCase {
+    std::int32_t factor;
+    float value;
+    float product;
+};
+
+TEST(ProductRoundedOnce, RoundsAtEveryEdgeAsTheFloatConversionDoes)
+{
+    constexpr float Infinity = std::numeric_limits<float>::infinity();
+    const ProductCase rows[] = {
+        {16777217, 1.0f, 0x1p24f},                         // 2^24 + 1: a tie, kept even
+        {16777219, 1.0f, 0x1.000004p24f},                  // a tie, rounded up to even
+        {-16777219, 1.0f, -0x1.000004p24f},
+        {16777217, 0x1.000002p0f, 0x1.000004p24f},         // just past the tie
+        {33554431, 1.0f, 0x1p25f},                         // the carry reaches the next power of two
+        {178956965, 0x1.8p100f, 0x1.fffffep127f},          // just below the midpoint to 2^128
+        {178956966, 0x1.8p100f, Infinity},                 // from the midpoint on: infinity
+        {-178956966, 0x1.8p100f, -Infinity},
+        {2, 0x1p127f, Infinity},
+        {5, 0x1p-149f, 0x1.4p-147f},                       // a subnormal product is exact
+        {3, 0x1.fffffcp-127f, 0x1.7ffffcp-125f},           // from a subnormal to a tie, kept even
+        {-2147483647 - 1, 0x1.fffffep127f, -Infinity},
+        {-2147483647 - 1, 3.0f, -0x1.8p32f},
+        {0, 1.0f, 0.0f},
+        {0, -1.0f, -0.0f},                                 // zero keeps the product's sign
+        {-5, 0.0f, -0.0f},
+        {-1, Infinity, -Infinity},
+    };
+    for (const ProductCase& row : rows) {
+        // Widened at once: on the x87 a float left unrounded in a register shows only so.
+        const double product = ProductRoundedOnce(row.factor, row.value);
+        EXPECT_EQ(product, static_cast<double>(row.product)) << row.factor << " times " << row.value;
+        EXPECT_EQ(std::signbit(product), std::signbit(row.product)) << row.factor << " times " << row.value;
+    }
+    EXPECT_TRUE(std::isnan(ProductRoundedOnce(0, Infinity)));
+    EXPECT_TRUE(std::isnan(ProductRoundedOnce(7, std::numeric_limits<float>::quiet_NaN())));
 }
 
 struct DigitsCase {
