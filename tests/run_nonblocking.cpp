@@ -2,10 +2,12 @@
 // set O_NONBLOCK may hand it, and checks that it waits for the pipe instead of giving up: the
 // output is byte for byte what was expected, the status 0, standard error empty, and the wait
 // costs next to no processor time (a retry loop would burn all of it).
-//   run_nonblocking late-input PROGRAM SESSION   SESSION.in comes a line at a time, the first
-//                                                after half a second; expects SESSION.out
-//   run_nonblocking slow-reader PROGRAM QUOTES   QUOTES quotes, whose output is read slowly
-//                                                from a pipe that fills up many times
+//   run_nonblocking late-input SESSION COMMAND...   SESSION.in comes a line at a time, the
+//                                                   first after half a second; expects
+//                                                   SESSION.out
+//   run_nonblocking slow-reader QUOTES COMMAND...   QUOTES quotes, whose output is read slowly
+//                                                   from a pipe that fills up many times
+// COMMAND is the program, or an emulator and the program.
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -71,7 +73,7 @@ void SetNonBlocking(int descriptor)
         Fail("cannot set O_NONBLOCK");
 }
 
-pid_t Start(const char* program, int input, int output, int error, int unused)
+pid_t Start(char* const* command, int input, int output, int error, int unused)
 {
     pid_t child = ::fork();
     if (child < 0)
@@ -81,8 +83,7 @@ pid_t Start(const char* program, int input, int output, int error, int unused)
         ::dup2(output, STDOUT_FILENO);
         ::dup2(error, STDERR_FILENO);
         ::close(unused);
-        char* arguments[] = {const_cast<char*>(program), nullptr};
-        ::execv(program, arguments);
+        ::execv(command[0], command);
         _exit(127);
     }
     return child;
@@ -110,7 +111,7 @@ void Finish(pid_t child, const std::string& output, const std::string& expected,
                 output.size(), cpu);
 }
 
-void LateInput(const char* program, const std::string& session)
+void LateInput(char* const* command, const std::string& session)
 {
     const std::string input = ReadFile(session + ".in");
     const std::string expected = ReadFile(session + ".out");
@@ -120,7 +121,7 @@ void LateInput(const char* program, const std::string& session)
     SetNonBlocking(pipeEnds[0]);
     const int output = TemporaryFile();
     const int error = TemporaryFile();
-    pid_t child = Start(program, pipeEnds[0], output, error, pipeEnds[1]);
+    pid_t child = Start(command, pipeEnds[0], output, error, pipeEnds[1]);
     ::close(pipeEnds[0]);
     std::this_thread::sleep_for(FirstDelay);
     for (std::size_t start = 0; start < input.size();) {
@@ -137,7 +138,7 @@ void LateInput(const char* program, const std::string& session)
 
 // The redirected transcript of `quotes` times Austria, B, 100, then "*": each number's line end
 // is read as one more, empty, answer to "Country? ".
-void SlowReader(const char* program, int quotes)
+void SlowReader(char* const* command, int quotes)
 {
     std::string input;
     std::string expected = "Country? ";
@@ -153,7 +154,7 @@ void SlowReader(const char* program, int quotes)
     SetNonBlocking(pipeEnds[1]);
     const int source = TemporaryFile(input);
     const int error = TemporaryFile();
-    pid_t child = Start(program, source, pipeEnds[1], error, pipeEnds[0]);
+    pid_t child = Start(command, source, pipeEnds[1], error, pipeEnds[0]);
     ::close(pipeEnds[1]);
     std::this_thread::sleep_for(FirstDelay);
     std::string output;
@@ -175,14 +176,14 @@ void SlowReader(const char* program, int quotes)
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "late-input") == 0) {
-        LateInput(argv[2], argv[3]);
+    if (argc >= 4 && std::strcmp(argv[1], "late-input") == 0) {
+        LateInput(argv + 3, argv[2]);
         return 0;
     }
-    if (argc == 4 && std::strcmp(argv[1], "slow-reader") == 0) {
-        SlowReader(argv[2], std::atoi(argv[3]));
+    if (argc >= 4 && std::strcmp(argv[1], "slow-reader") == 0) {
+        SlowReader(argv + 3, std::atoi(argv[2]));
         return 0;
     }
-    std::fprintf(stderr, "usage: run_nonblocking late-input PROGRAM SESSION | slow-reader PROGRAM QUOTES\n");
+    std::fprintf(stderr, "usage: run_nonblocking late-input SESSION COMMAND... | slow-reader QUOTES COMMAND...\n");
     return 2;
 }

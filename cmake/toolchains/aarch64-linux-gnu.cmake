@@ -1,0 +1,6 @@
+# Debian arm64 (g++-aarch64-linux-gnu); programs run under qemu-aarch64.
+#   cmake -S . -B build-cross-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/aarch64-linux-gnu.cmake
+set(CMAKE_SYSTEM_PROCESSOR aarch64)
+set(CROSS_TRIPLET aarch64-linux-gnu)
+set(CROSS_QEMU qemu-aarch64)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu.cmake)

@@ -1,0 +1,6 @@
+# Debian s390x, big-endian (g++-s390x-linux-gnu); programs run under qemu-s390x.
+#   cmake -S . -B build-cross-s390x -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/s390x-linux-gnu.cmake
+set(CMAKE_SYSTEM_PROCESSOR s390x)
+set(CROSS_TRIPLET s390x-linux-gnu)
+set(CROSS_QEMU qemu-s390x)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu.cmake)
