@@ -86,14 +86,15 @@ std::uint64_t ForEachIndex(const char* what, std::uint64_t count, unsigned threa
 
 void CheckAmounts(unsigned threads)
 {
-    ForEachIndex("amounts (every finite float)", std::uint64_t{1} << 32, threads, [](std::uint64_t bits) {
+    const std::string point = ".";
+    ForEachIndex("amounts (every finite float)", std::uint64_t{1} << 32, threads, [&point](std::uint64_t bits) {
         float amount;
         auto pattern = static_cast<std::uint32_t>(bits);
         std::memcpy(&amount, &pattern, sizeof amount);
         if (!std::isfinite(amount))
             return 0;
-        std::string ours = FormatAmount(amount, '.');
-        std::string reference = ReferenceAmount(amount, '.');
+        std::string ours = FormatAmount(amount, point);
+        std::string reference = ReferenceAmount(amount, point);
         if (ours != reference) {
             char line[160];
             std::snprintf(line, sizeof line, "amount 0x%08" PRIx32 " (%a): %s, reference %s", pattern,

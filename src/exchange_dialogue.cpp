@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <climits>
 #include <cmath>
 
 #include "console_prompts.h"
@@ -56,7 +57,7 @@ bool SameBytes(const Text& answer, const Text& name)
     return true;
 }
 
-void RunQuote(const CountryRate& entry, char separator)
+void RunQuote(const CountryRate& entry, const Text& separator)
 {
     char letter = ReadLetter(LetterPrompt);
     if (letter != 'B' && letter != 'S') {
@@ -76,7 +77,7 @@ void RunQuote(const CountryRate& entry, char separator)
 
 int ExchangeDialogue()
 {
-    const char separator = LocaleDecimalSeparator();
+    const Text separator = LocaleDecimalSeparator();
     RateTable table;
     LoadRates(table);
     Text answer = "Yes";
@@ -96,15 +97,17 @@ int ExchangeDialogue()
     return 0;
 }
 
-Text FormatAmount(float amount, char separator)
+Text FormatAmount(float amount, const Text& separator)
 {
     if (std::isnan(amount))
         return "NAN";
     if (std::isinf(amount))
         return amount < 0 ? "-INF" : "INF";
-    const Text zero = {'0', separator, '0', '0'};
+    // At most MB_LEN_MAX bytes of the separator are written, whatever the caller gives.
+    const std::size_t separatorSize = std::min<std::size_t>(separator.size(), MB_LEN_MAX);
+    auto zero = [&] { return "0" + separator.substr(0, separatorSize) + "00"; };
     if (amount == 0)
-        return zero;
+        return zero();
 
     std::uint64_t correct = 0;
     int exponent = CorrectDigits(amount, correct);
@@ -113,17 +116,18 @@ Text FormatAmount(float amount, char separator)
     // cutting, rounds half up. A carry out of the first digit leaves 10^N.
     const int kept = std::min(SignificantDigits, exponent + Decimals);
     if (kept < 0)
-        return zero;
+        return zero();
     const auto leading = static_cast<std::uint32_t>(correct / Pow10[CorrectDigitCount - 9]);
     const std::uint32_t shown = DivideByPow10(leading + 5 * static_cast<std::uint32_t>(Pow10[8 - kept]), 9 - kept);
     if (shown == 0)
-        return zero;
+        return zero();
     const int shownExponent = exponent + (shown == Pow10[kept] ? 1 : 0);
 
     // At most a sign, 8 integer digits, the separator and 2 decimals, or a sign, 8 digits, the
     // separator, 'E' and a two-digit power of ten.
-    char text[16];
+    char text[14 + MB_LEN_MAX];
     char* out = text;
+    auto writeSeparator = [&] { out = std::copy_n(separator.data(), separatorSize, out); };
     if (amount < 0)
         *out++ = '-';
     if (shownExponent > MaxIntegerDigits) {
@@ -134,7 +138,7 @@ Text FormatAmount(float amount, char separator)
         char* end = std::to_chars(digits, digits + sizeof digits, significant).ptr;
         *out++ = digits[0];
         if (end - digits > 1) {
-            *out++ = separator;
+            writeSeparator();
             out = std::copy(digits + 1, end, out);
         }
         *out++ = 'E';
@@ -150,13 +154,13 @@ Text FormatAmount(float amount, char separator)
     const int integerDigits = length - Decimals;
     if (integerDigits <= 0) {
         *out++ = '0';
-        *out++ = separator;
+        writeSeparator();
         *out++ = integerDigits == 0 ? digits[0] : '0';
         *out++ = digits[length - 1];
         return Text(text, out);
     }
     out = std::copy(digits, digits + integerDigits, out);
-    *out++ = separator;
+    writeSeparator();
     *out++ = digits[integerDigits];
     *out++ = digits[integerDigits + 1];
     return Text(text, out);

@@ -6,9 +6,11 @@
 // each country named, then waits for one more character. Always returns 0.
 int ExchangeDialogue();
 
-// The amount as the exchange line shows it, with `separator` as the decimal point:
+// The amount as the exchange line shows it, with `separator` (one character, all of its bytes,
+// at most MB_LEN_MAX of them) as the decimal point:
 //   2146 -> "2146.00", 7115658.5 -> "7115658.50", 99739408 -> "99739408.00",
-//   100671552 -> "1.0067155E8", 100000000 -> "1E8", -0.004 -> "0.00".
+//   100671552 -> "1.0067155E8", 100000000 -> "1E8", -0.004 -> "0.00"; with "\xd9\xab" (U+066B,
+//   the Arabic decimal separator, in UTF-8), 2146 -> "2146\xd9\xab" "00".
 // Two roundings, in this order: the exact value is first rounded to 18 significant digits, ties
 // to even; then, with E digits before the point, to N = min(8, E + 2) digits, rounding up when
 // the first dropped digit is 5 or more (a carry may add a digit before the point). A value with
@@ -16,4 +18,4 @@ int ExchangeDialogue();
 // most 7 more digits only if any are left, 'E' and the power of ten. Otherwise exactly two
 // decimals follow the separator. A value that rounds to zero has no sign. Non-finite values,
 // which the dialogue never produces, give "INF", "-INF" and "NAN".
-Text FormatAmount(float amount, char separator);
+Text FormatAmount(float amount, const Text& separator);

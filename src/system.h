@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstddef>
 
+#include "text.h"
+
 // The few calls the program makes to the operating system. Each passes on what the system said;
 // retrying and buffering belong to the callers.
 
@@ -27,9 +29,10 @@ inline bool WouldBlock(int error)
 // True when standard input is a console (a terminal), which hands out one typed line per read.
 bool StandardInputIsConsole();
 
-// The first byte of the decimal point of the user's numeric locale; '.' when no locale is set or
-// the one named cannot be loaded.
-char LocaleDecimalSeparator();
+// The first character of the decimal point of the user's numeric locale, all of its bytes in the
+// locale's own encoding (at most MB_LEN_MAX); "." when no locale is set, the one named cannot be
+// loaded, or its setting is empty or no valid character.
+Text LocaleDecimalSeparator();
 
 // Writes "exchange-desk: <what>: <description of error>" to standard error and ends the process
 // with `status` at once, without flushing anything.

@@ -1,7 +1,9 @@
 #include "system.h"
 
 #include <cerrno>
+#include <climits>
 #include <clocale>
+#include <cwchar>
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
@@ -48,15 +50,42 @@ bool StandardInputIsConsole()
     return ::isatty(STDIN_FILENO) == 1;
 }
 
-char LocaleDecimalSeparator()
+namespace {
+
+// The locale that the numeric settings come from: the first of LC_ALL, LC_NUMERIC and LANG that
+// is set and not empty, as setlocale(LC_NUMERIC, "") takes it.
+const char* NumericLocaleName()
 {
-    // "" asks for the locale that LC_ALL, LC_NUMERIC and LANG name, in that order. The process's
-    // own locale stays "C", so nothing else the program does depends on the user's settings.
-    locale_t numeric = ::newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
+    for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const char* name = std::getenv(variable);
+        if (name != nullptr && name[0] != '\0')
+            return name;
+    }
+    return "C";
+}
+
+}  // namespace
+
+Text LocaleDecimalSeparator()
+{
+    // The separator is text in the numeric locale's encoding, and the rules of that encoding are
+    // its character-type category: both are loaded from the one locale, whatever LC_CTYPE says.
+    // The process's own locale stays "C", so nothing else the program does depends on the user's
+    // settings.
+    locale_t numeric = ::newlocale(LC_NUMERIC_MASK | LC_CTYPE_MASK, NumericLocaleName(),
+                                   static_cast<locale_t>(nullptr));
     if (numeric == static_cast<locale_t>(nullptr))
-        return '.';
-    const char* point = ::nl_langinfo_l(RADIXCHAR, numeric);
-    char separator = point != nullptr && point[0] != '\0' ? point[0] : '.';
+        return ".";
+    Text separator = ".";
+    if (const char* point = ::nl_langinfo_l(RADIXCHAR, numeric)) {
+        const locale_t previous = ::uselocale(numeric);
+        std::mbstate_t state{};
+        // 0 for an empty setting; (size_t)-1 and -2, past MB_LEN_MAX, for an invalid or cut one.
+        const std::size_t length = std::mbrlen(point, ::strnlen(point, MB_LEN_MAX), &state);
+        ::uselocale(previous);
+        if (length > 0 && length <= MB_LEN_MAX)
+            separator.assign(point, length);
+    }
     ::freelocale(numeric);
     return separator;
 }

@@ -84,13 +84,17 @@ bool StandardInputIsConsole()
     return _isatty(StandardInput) != 0;
 }
 
-char LocaleDecimalSeparator()
+Text LocaleDecimalSeparator()
 {
+    // In the ANSI code page, as the C library has it. A lead byte needs its trail byte to be a
+    // character.
     char separator[8] = {};
     if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator) == 0 ||
         separator[0] == '\0')
-        return '.';
-    return separator[0];
+        return ".";
+    if (IsDBCSLeadByte(static_cast<BYTE>(separator[0])))
+        return separator[1] != '\0' ? Text(separator, 2) : Text(".");
+    return Text(separator, 1);
 }
 
 void ExitWithError(const char* what, int error, int status)

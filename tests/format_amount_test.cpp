@@ -13,7 +13,7 @@ struct Row {
 };
 
 template <std::size_t N>
-void ExpectFormats(const Row (&rows)[N], char separator = '.')
+void ExpectFormats(const Row (&rows)[N], const std::string& separator = ".")
 {
     for (const Row& row : rows)
         EXPECT_EQ(FormatAmount(row.amount, separator), row.expected)
@@ -117,7 +117,17 @@ TEST(FormatAmount, SeparatorInBothForms)
         {0.0f, "0,00"},
         {932144000.0f, "9,32144E8"},
         {100000000.0f, "1E8"},
-    }, ',');
+    }, ",");
+    // A separator of several bytes is written whole, in every form.
+    ExpectFormats({
+        {2146.0f, "2146\xd9\xab" "00"},
+        {0.0f, "0\xd9\xab" "00"},
+        {-0.004f, "0\xd9\xab" "00"},
+        {0.125f, "0\xd9\xab" "13"},
+        {-99739408.0f, "-99739408\xd9\xab" "00"},
+        {932144000.0f, "9\xd9\xab" "32144E8"},
+        {100000000.0f, "1E8"},
+    }, "\xd9\xab");
 }
 
 TEST(FormatAmount, NonFiniteValues)

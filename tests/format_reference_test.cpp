@@ -10,6 +10,8 @@
 
 namespace {
 
+const std::string ArabicSeparator = "\xd9\xab";
+
 // The comparison that bench/check_every_float.cpp makes on all 2^32 bit patterns, here on a
 // fixed million of them: i times an odd constant visits patterns spread over the whole range,
 // every exponent and sign among them.
@@ -23,8 +25,9 @@ TEST(FormatAmount, AgreesWithTheExactReferenceOnAMillionFloats)
         std::memcpy(&amount, &bits, sizeof amount);
         if (!std::isfinite(amount))
             continue;
-        std::string ours = FormatAmount(amount, ',');
-        std::string reference = ReferenceAmount(amount, ',');
+        // A separator of two bytes (U+066B in UTF-8), so that no length is taken for one.
+        std::string ours = FormatAmount(amount, ArabicSeparator);
+        std::string reference = ReferenceAmount(amount, ArabicSeparator);
         if (ours != reference) {
             ++mismatches;
             ADD_FAILURE() << std::hexfloat << amount << ": " << ours << ", reference " << reference;
@@ -35,13 +38,13 @@ TEST(FormatAmount, AgreesWithTheExactReferenceOnAMillionFloats)
 TEST(ReferenceAmount, AgreesWithTheWorkedExamples)
 {
     // The reference is checked too, or a shared mistake would pass unseen.
-    EXPECT_EQ(ReferenceAmount(2146.0f, '.'), "2146.00");
-    EXPECT_EQ(ReferenceAmount(7115658.5f, '.'), "7115658.50");
-    EXPECT_EQ(ReferenceAmount(100671552.0f, '.'), "1.0067155E8");
-    EXPECT_EQ(ReferenceAmount(100000000.0f, '.'), "1E8");
-    EXPECT_EQ(ReferenceAmount(0.125f, '.'), "0.13");
-    EXPECT_EQ(ReferenceAmount(-0.004f, '.'), "0.00");
-    EXPECT_EQ(ReferenceAmount(std::numeric_limits<float>::denorm_min(), '.'), "0.00");
+    EXPECT_EQ(ReferenceAmount(2146.0f, "."), "2146.00");
+    EXPECT_EQ(ReferenceAmount(7115658.5f, "."), "7115658.50");
+    EXPECT_EQ(ReferenceAmount(100671552.0f, "."), "1.0067155E8");
+    EXPECT_EQ(ReferenceAmount(100000000.0f, "."), "1E8");
+    EXPECT_EQ(ReferenceAmount(0.125f, "."), "0.13");
+    EXPECT_EQ(ReferenceAmount(-0.004f, "."), "0.00");
+    EXPECT_EQ(ReferenceAmount(std::numeric_limits<float>::denorm_min(), "."), "0.00");
 }
 
 }  // namespace

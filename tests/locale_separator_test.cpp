@@ -11,7 +11,7 @@ struct Settings {
     const char* lcAll;  // nullptr: not set
     const char* lcNumeric;
     const char* lang;
-    char separator;
+    const char* separator;
 };
 
 void Set(const char* name, const char* value)
@@ -33,20 +33,28 @@ bool Installed(const char* name)
 
 TEST(LocaleDecimalSeparator, FollowsLcAllThenLcNumericThenLang)
 {
-    ASSERT_TRUE(Installed("de_DE.UTF-8")) << "the tests need the de_DE.UTF-8 locale; scripts/setup "
-                                              "generates it";
     const char* de = "de_DE.UTF-8";
+    const char* ps = "ps_AF.UTF-8";  // U+066B, two bytes in UTF-8
+    for (const char* name : {de, ps})
+        ASSERT_TRUE(Installed(name)) << "the tests need " << name << ", which the build compiles into "
+                                        "the folder that LOCPATH names";
+    // The character's encoding comes with the numeric locale, not from LC_CTYPE.
+    setenv("LC_CTYPE", "C", 1);
     const Settings rows[] = {
-        {nullptr, nullptr, nullptr, '.'},
-        {nullptr, nullptr, de, ','},
-        {nullptr, de, "C", ','},
-        {nullptr, "C", de, '.'},
-        {de, "C", "C", ','},
-        {"C", de, de, '.'},
-        {"POSIX", nullptr, de, '.'},
-        {"", de, nullptr, ','},                      // empty counts as not set
-        {"xx_YY.UTF-8", de, de, '.'},                // a locale that is not installed
-        {nullptr, nullptr, "C.UTF-8", '.'},
+        {nullptr, nullptr, nullptr, "."},
+        {nullptr, nullptr, de, ","},
+        {nullptr, de, "C", ","},
+        {nullptr, "C", de, "."},
+        {de, "C", "C", ","},
+        {"C", de, de, "."},
+        {"POSIX", nullptr, de, "."},
+        {"", de, nullptr, ","},                      // empty counts as not set
+        {"xx_YY.UTF-8", de, de, "."},                // a locale that is not installed
+        {nullptr, nullptr, "C.UTF-8", "."},
+        {nullptr, nullptr, ps, "\xd9\xab"},          // the whole character, not its first byte
+        {nullptr, ps, "C", "\xd9\xab"},
+        {ps, de, de, "\xd9\xab"},
+        {nullptr, de, ps, ","},
     };
     for (const Settings& row : rows) {
         Set("LC_ALL", row.lcAll);

@@ -48,13 +48,13 @@ bool Increment(std::string& digits)
 
 }  // namespace
 
-std::string ReferenceAmount(float amount, char separator)
+std::string ReferenceAmount(float amount, const std::string& separator)
 {
     if (std::isnan(amount))
         return "NAN";
     if (std::isinf(amount))
         return amount < 0 ? "-INF" : "INF";
-    const std::string zero = std::string("0") + separator + "00";
+    const std::string zero = "0" + separator + "00";
     if (amount == 0)
         return zero;
 

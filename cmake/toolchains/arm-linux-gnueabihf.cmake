@@ -1,4 +1,6 @@
-# Debian armhf, 32-bit ARM with hardware floats (g++-arm-linux-gnueabihf); programs run under qemu-arm.
+# Debian armhf, 32-bit ARM with hardware floats (g++-arm-linux-gnueabihf);
+# programs run under qemu-arm with armhf's own runtime (multiarch: libc6:armhf,
+# libstdc++6:armhf), as on arm64.
 #   cmake -S . -B build-cross-armhf -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/arm-linux-gnueabihf.cmake
 set(CMAKE_SYSTEM_PROCESSOR arm)
 set(CROSS_TRIPLET arm-linux-gnueabihf)
