@@ -1,6 +1,7 @@
 #include "input_buffer.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "output_buffer.h"
@@ -14,11 +15,16 @@ constexpr char CarriageReturn = '\r';
 constexpr char EndOfFileByte = 26;
 
 struct Input {
-    ByteSource source = {ReadStandardInput, WaitForStandardInput};
+    ByteSource source = {ReadStandardInput, WaitForStandardInput, SeekStandardInput};
     bool console = false;
     bool sourceDone = false;  // the source gave its end, an error, or byte 26
     bool endMet = false;      // a read has reported EndOfInput
     int error = 0;            // the errno of the read error that ended the input
+    // The last read, in the source's own bytes: its size, whether carriage returns were removed
+    // from it, and where in it a byte 26 ended the input (or -1).
+    std::size_t lastReadSize = 0;
+    bool carriageReturnsRemoved = false;
+    std::ptrdiff_t endOfFileByteAt = -1;
     std::size_t position = 0;
     std::size_t end = 0;
     char buffer[RedirectedReadCapacity];
@@ -29,11 +35,14 @@ Input input;
 // Drops carriage returns in place and cuts the data at byte 26; returns the bytes kept.
 std::size_t Translate(char* data, std::size_t count)
 {
+    input.lastReadSize = count;
     if (const void* end = std::memchr(data, EndOfFileByte, count)) {
         count = static_cast<std::size_t>(static_cast<const char*>(end) - data);
+        input.endOfFileByteAt = static_cast<std::ptrdiff_t>(count);
         input.sourceDone = true;
     }
     char* first = static_cast<char*>(std::memchr(data, CarriageReturn, count));
+    input.carriageReturnsRemoved = first != nullptr;
     if (first == nullptr)
         return count;
     std::size_t kept = static_cast<std::size_t>(first - data);
@@ -42,6 +51,29 @@ std::size_t Translate(char* data, std::size_t count)
             data[kept++] = data[i];
     }
     return kept;
+}
+
+// The count of the last read's own bytes that the first `used` bytes left after the translation
+// came from: read again from `start`, where that read began, since the buffer has lost its
+// carriage returns. -1 when it cannot be read again.
+std::ptrdiff_t SourceBytesUsed(std::int64_t start, std::size_t used)
+{
+    if (input.source.seek(start, SEEK_SET) != start)
+        return -1;
+    std::size_t size = 0;
+    while (size < input.lastReadSize) {
+        std::ptrdiff_t count = input.source.read(input.buffer + size, input.lastReadSize - size);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        size += static_cast<std::size_t>(count);
+    }
+    std::size_t kept = 0;
+    std::size_t taken = 0;
+    for (; kept < used && taken < size; ++taken)
+        kept += input.buffer[taken] != CarriageReturn ? 1 : 0;
+    return kept == used ? static_cast<std::ptrdiff_t>(taken) : -1;
 }
 
 // Takes the next block from the source; false once the source has nothing more.
@@ -82,6 +114,9 @@ void OpenInput(ByteSource source, bool console)
     input.sourceDone = false;
     input.endMet = false;
     input.error = 0;
+    input.lastReadSize = 0;
+    input.carriageReturnsRemoved = false;
+    input.endOfFileByteAt = -1;
     input.position = 0;
     input.end = 0;
 }
@@ -126,4 +161,26 @@ bool InputEnded()
 int InputError()
 {
     return input.error;
+}
+
+void LeaveUnreadInput()
+{
+    const bool nothingLeft = input.endMet && input.endOfFileByteAt < 0;
+    if (input.console || nothingLeft || input.lastReadSize == 0 || input.source.seek == nullptr)
+        return;
+    const std::int64_t after = input.source.seek(0, SEEK_CUR);
+    if (after < 0)
+        return;  // a pipe
+    const auto start = after - static_cast<std::int64_t>(input.lastReadSize);
+    std::ptrdiff_t used = input.position;
+    if (input.endMet)
+        used = input.endOfFileByteAt + 1;
+    else if (input.carriageReturnsRemoved)
+        used = SourceBytesUsed(start, input.position);
+    input.source.seek(used >= 0 ? start + used : after, SEEK_SET);
+    // The buffer may hold the block read again: from now on every read reports the end.
+    input.sourceDone = true;
+    input.endMet = true;
+    input.position = 0;
+    input.end = 0;
 }

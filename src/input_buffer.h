@@ -1,13 +1,17 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // Where the reader takes its bytes from. `read` fills `buffer` with up to `capacity` bytes and
 // returns the count, 0 at the end of the input, or -1 with errno set. `waitUntilReady` returns
 // once `read` has something to give (data, the end or an error) instead of failing with EAGAIN.
+// `seek` moves the source's offset as lseek does (SEEK_SET or SEEK_CUR) and returns the new one,
+// or -1 when the source cannot seek (a console, a pipe); nullptr for a source that never can.
 struct ByteSource {
     std::ptrdiff_t (*read)(char* buffer, std::size_t capacity);
     void (*waitUntilReady)();
+    std::int64_t (*seek)(std::int64_t offset, int origin);
 };
 
 inline constexpr int EndOfInput = -1;
@@ -49,3 +53,10 @@ bool InputEnded();
 
 // The errno of the read error that ended the input, or 0 when none did.
 int InputError();
+
+// Once reading is over: a source that can seek, and is no console, is left just past the last
+// byte used, as POSIX asks of a utility that stops before the end, so that whoever reads it next
+// gets the rest. Its own bytes are counted: a carriage return removed before a byte used was
+// read, and after a byte 26 that ended the input the offset is just past it. After the end of
+// the source or a read error nothing is left, and nothing moves.
+void LeaveUnreadInput();

@@ -5,9 +5,10 @@
 
 int main()
 {
-    OpenInput({ReadStandardInput, WaitForStandardInput}, StandardInputIsConsole());
+    OpenInput({ReadStandardInput, WaitForStandardInput, SeekStandardInput}, StandardInputIsConsole());
     OpenOutput({WriteStandardOutput, WaitForStandardOutput});
     int status = ExchangeDialogue();
+    LeaveUnreadInput();
     FlushOutput();
     // The dialogue ends at a read error as at the end of the input, but the run has failed. A
     // failed write has already ended the program with its own message.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 
 #include "text.h"
 
@@ -10,6 +11,10 @@
 
 // Up to `capacity` bytes of standard input: the count read, 0 at its end, or -1 with errno set.
 std::ptrdiff_t ReadStandardInput(char* buffer, std::size_t capacity);
+
+// Moves the offset of standard input as lseek does (SEEK_SET or SEEK_CUR) and returns the new
+// one, or -1 when it cannot seek (a console or a pipe).
+std::int64_t SeekStandardInput(std::int64_t offset, int origin);
 
 // Up to `size` bytes to standard output: the count written, or -1 with errno set.
 std::ptrdiff_t WriteStandardOutput(const char* data, std::size_t size);

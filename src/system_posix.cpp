@@ -17,6 +17,11 @@ std::ptrdiff_t ReadStandardInput(char* buffer, std::size_t capacity)
     return ::read(STDIN_FILENO, buffer, capacity);
 }
 
+std::int64_t SeekStandardInput(std::int64_t offset, int origin)
+{
+    return ::lseek(STDIN_FILENO, static_cast<off_t>(offset), origin);
+}
+
 std::ptrdiff_t WriteStandardOutput(const char* data, std::size_t size)
 {
     return ::write(STDOUT_FILENO, data, size);

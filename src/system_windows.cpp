@@ -47,6 +47,14 @@ std::ptrdiff_t ReadStandardInput(char* buffer, std::size_t capacity)
     return _read(StandardInput, buffer, static_cast<unsigned>(capacity));
 }
 
+std::int64_t SeekStandardInput(std::int64_t offset, int origin)
+{
+    // The C library's answer for a console or a pipe is not to be relied on: only a file seeks.
+    if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(StandardInput))) != FILE_TYPE_DISK)
+        return -1;
+    return _lseeki64(StandardInput, offset, origin);
+}
+
 std::ptrdiff_t WriteStandardOutput(const char* data, std::size_t size)
 {
     // Lines end in CR LF on Windows. The whole block is written, or -1 is returned.

@@ -105,7 +105,7 @@ void RunDialogue(const std::uint8_t* data, std::size_t size, bool asConsole)
     runPeakBytes = 0;
 
     counting = true;
-    OpenInput({ReadFuzzInput, NeverWait}, asConsole);
+    OpenInput({ReadFuzzInput, NeverWait, nullptr}, asConsole);
     OpenOutput({CountOutput, NeverWait});
     const int status = ExchangeDialogue();
     FlushOutput();

@@ -125,3 +125,53 @@ TEST(InputBuffer, PendingOutputIsWrittenBeforeAReadWaits)
 }
 
 }  // namespace
+
+struct Leftover {
+    std::string input;
+    int bytesRead;      // ReadByte calls made before the reading stops
+    std::size_t offset; // where the source is left
+};
+
+TEST(LeaveUnreadInput, LeavesASeekableSourceJustPastTheLastByteUsed)
+{
+    const Leftover rows[] = {
+        {"abc\nrest", 4, 4},
+        {"a\r\nb\r\nrest", 4, 6},             // a carriage return before a byte used was read
+        {"a\n\r\r\nrest", 2, 2},              // ...but not one after the last byte used
+        {"a\n\r\r\nrest", 3, 5},
+        {"ab\x1a" "cd", 2, 2},
+        {"ab\x1a" "cd", 3, 3},                // the end met at a byte 26: just past it
+        {"\r\r\x1a" "cd", 1, 3},
+        {"ab", 3, 2},                         // the end of the source: nothing moves
+        {"", 1, 0},
+    };
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20}) {
+        for (const Leftover& row : rows) {
+            UseMemoryStreams({.data = row.input, .chunk = chunk, .seekable = true});
+            for (int i = 0; i < row.bytesRead; ++i)
+                ReadByte();
+            LeaveUnreadInput();
+            EXPECT_EQ(SourceOffset(), row.offset) << "chunk " << chunk << ", input " << row.input;
+            EXPECT_EQ(ReadByte(), EndOfInput) << "reading is over";
+        }
+    }
+}
+
+TEST(LeaveUnreadInput, MovesNoPipeNoConsoleAndNothingAfterAnError)
+{
+    const std::string input = "a\nb\nrest\n";
+    const MemorySource sources[] = {
+        {.data = input},                                   // a pipe cannot seek
+        {.data = input, .console = true, .seekable = true},
+        {.data = input, .chunk = 2, .failAt = 2, .seekable = true},
+    };
+    for (const MemorySource& source : sources) {
+        UseMemoryStreams(source);
+        ReadByte();
+        ReadByte();
+        ReadByte();
+        const std::size_t offset = SourceOffset();
+        LeaveUnreadInput();
+        EXPECT_EQ(SourceOffset(), offset) << "console " << source.console << ", seekable " << source.seekable;
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -92,6 +93,17 @@ std::ptrdiff_t ReadMemory(char* buffer, std::size_t capacity)
     return static_cast<std::ptrdiff_t>(count);
 }
 
+std::int64_t SeekMemory(std::int64_t to, int origin)
+{
+    const std::int64_t target = origin == SEEK_CUR ? static_cast<std::int64_t>(offset) + to : to;
+    if (!source.seekable || target < 0 || target > static_cast<std::int64_t>(source.data.size())) {
+        errno = source.seekable ? EINVAL : ESPIPE;
+        return -1;
+    }
+    offset = static_cast<std::size_t>(target);
+    return target;
+}
+
 std::ptrdiff_t WriteMemory(const char* data, std::size_t size)
 {
     if (sink.interruptEveryWrite) {
@@ -130,8 +142,13 @@ void UseMemoryStreams(const MemorySource& memory, const MemorySink& memorySink)
     writeReadiness = Readiness::NotYetRefused;
     retriesWithoutWait = 0;
     askedPastData = false;
-    OpenInput({ReadMemory, WaitForMemoryInput}, memory.console);
+    OpenInput({ReadMemory, WaitForMemoryInput, SeekMemory}, memory.console);
     OpenOutput({WriteMemory, WaitForMemoryOutput});
+}
+
+std::size_t SourceOffset()
+{
+    return offset;
 }
 
 std::string CapturedOutput()

@@ -14,6 +14,7 @@ struct MemorySource {
     bool notReadyEveryRead = false;   // each read fails with EAGAIN until the reader waits
     std::size_t failAt = std::string::npos;  // a read error once this many bytes were given
     int error = EIO;                  // the errno of that read error
+    bool seekable = false;            // seeks as a file does; otherwise as a pipe (-1, ESPIPE)
 };
 
 struct MemorySink {
@@ -35,6 +36,9 @@ std::string ReadToEnd();
 
 // Whether the reader asked the source for bytes past the last one it has (an end or an error).
 bool SourceAskedPastItsData();
+
+// The source's offset: how many of its bytes it has handed out, or where it was last sought to.
+std::size_t SourceOffset();
 
 // How many times the reader asked the source for bytes.
 std::size_t SourceCalls();
