@@ -32,7 +32,7 @@ for member in control.tar.xz data.tar.xz; do
         fail "$member has times other than $day"
 done
 [ "$(tar -tvzf "$dist/$source" | dates)" = "$day" ] || fail "the source archive has times other than $day"
-[ "$(zipinfo -T "$dist/$zip" | awk '/^-/ {print $7}' | sort -u)" = "$(date -u -d "@$epoch" +%Y%m%d.%H%M%S)" ] ||
+[ "$(zipinfo -T "$dist/$zip" | awk '/^[-d]/ {print $7}' | sort -u)" = "$(date -u -d "@$epoch" +%Y%m%d.%H%M%S)" ] ||
     fail "the zip's entries have times other than $day"
 tar -tzf "$dist/$source" | grep -x "exchange-desk-$version/CMakeLists.txt" >/dev/null ||
     fail "the source archive has no top folder exchange-desk-$version/"
@@ -45,20 +45,24 @@ echo "release: lintian has no tags for $deb"
 
 # The zip: what a Windows user unpacks.
 unzip -q "$dist/$zip" -d "$scratch/zip"
-[ "$(cd "$scratch/zip" && ls | sort)" = "$(printf '%s\n' LICENSE.txt README.txt exchange-desk.exe)" ] ||
-    fail "the zip holds: $(ls "$scratch/zip")"
-for text in README.txt LICENSE.txt; do
-    [ "$(tr -cd '\n' <"$scratch/zip/$text" | wc -c)" = "$(grep -c $'\r$' "$scratch/zip/$text")" ] ||
+[ "$(ls "$scratch/zip")" = "${zip%.zip}" ] || fail "the zip does not unpack into one folder ${zip%.zip}: $(ls "$scratch/zip")"
+unpacked=$scratch/zip/${zip%.zip}
+[ "$(cd "$unpacked" && ls | sort)" = "$(printf '%s\n' CHANGELOG.txt LICENSE.txt README.txt exchange-desk.exe)" ] ||
+    fail "the zip's folder holds: $(ls "$unpacked")"
+for text in README.txt CHANGELOG.txt LICENSE.txt; do
+    [ "$(tr -cd '\n' <"$unpacked/$text" | wc -c)" = "$(grep -c $'\r$' "$unpacked/$text")" ] ||
         fail "$text has lines that do not end in CR LF"
 done
-grep -q "Exchange Desk $version" "$scratch/zip/README.txt" || fail "README.txt names no version"
-cmp <(tr -d '\r' <"$scratch/zip/LICENSE.txt") "$top/LICENSE" || fail "LICENSE.txt is not the licence"
-/usr/bin/python3 "$top/tests/version_resource.py" "$scratch/zip/exchange-desk.exe" "$version" "$epoch" | head -1
-! i686-w64-mingw32-objdump -h "$scratch/zip/exchange-desk.exe" | grep '\.debug' >/dev/null || fail "the .exe is not stripped"
+grep -q "Exchange Desk $version" "$unpacked/README.txt" || fail "README.txt names no version"
+! grep -q "@VERSION@" "$unpacked/README.txt" || fail "README.txt has a version left to fill in"
+cmp <(tr -d '\r' <"$unpacked/LICENSE.txt") "$top/LICENSE" || fail "LICENSE.txt is not the licence"
+cmp <(tr -d '\r' <"$unpacked/CHANGELOG.txt") "$top/CHANGELOG.md" || fail "CHANGELOG.txt is not the changelog"
+/usr/bin/python3 "$top/tests/version_resource.py" "$unpacked/exchange-desk.exe" "$version" "$epoch" | head -1
+! i686-w64-mingw32-objdump -h "$unpacked/exchange-desk.exe" | grep '\.debug' >/dev/null || fail "the .exe is not stripped"
 
 export WINEARCH=win32 WINEPREFIX=$scratch/wine WINEDEBUG=-all
 wineboot -i </dev/null >/dev/null 2>&1 || true
-LC_ALL=C wine "$scratch/zip/exchange-desk.exe" <"$session.in" >"$scratch/session.out"
+LC_ALL=C wine "$unpacked/exchange-desk.exe" <"$session.in" >"$scratch/session.out"
 wineserver -k || true
 cmp <(tr -d '\r' <"$scratch/session.out") "$session.out" || fail "the zip's .exe gives another session"
 echo "release: the zip's exchange-desk.exe runs a session under wine"

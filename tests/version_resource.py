@@ -38,15 +38,14 @@ def main():
         "FileVersion": version,
         "ProductVersion": version,
         "ProductName": "Exchange Desk",
+        # Task Manager shows it as the process's name: the short name.
+        "FileDescription": "Exchange Desk",
         "OriginalFilename": "exchange-desk.exe",
         "LegalCopyright": "Copyright (c) 2026 The Exchange Desk developers",
     }
     for key, value in expected.items():
         if strings.get(key) != value:
             fail(f"{key} is {strings.get(key)!r}, expected {value!r}")
-    if not strings.get("FileDescription"):
-        fail("no FileDescription")
-
     stamp = pe.FILE_HEADER.TimeDateStamp
     if stamp not in (0, epoch):
         fail(f"the PE header's time stamp is {stamp}, expected 0 or {epoch}")
