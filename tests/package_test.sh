@@ -1,29 +1,33 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a finished build, checks its control fields, unpacks it into
-# a scratch root and runs the unpacked program on a recorded session, checks that its manual
-# page renders without warnings, and that lintian finds nothing to say of it. As root it also
-# installs the package for real, uses it and removes it again.
-#   tests/package_test.sh BUILD_DIR SESSION_DIR/NAME SCRATCH_DIR
+# Builds the Debian packages with scripts/package (the suite runs beside this test, so without
+# its own run of it), checks the .deb's fields and contents, runs the unpacked program on a
+# recorded session, checks that its manual page renders without warnings and that lintian finds
+# nothing to say of the .changes, the .dsc and the .deb but the overrides that carry their
+# reasons. As root it also installs the package for real, uses it and removes it again, and runs
+# the package's autopkgtest against it.
+#   tests/package_test.sh SESSION_DIR/NAME SCRATCH_DIR
 set -euo pipefail
-build=$1 session=$2 scratch=$3
+session=$1 scratch=$2
 top=$(cd "$(dirname "$0")/.." && pwd)
+version=$("$top/scripts/release-facts" version)
+arch=$(dpkg --print-architecture)
 
 rm -rf "$scratch" && mkdir -p "$scratch/root"
-deb=$("$top/scripts/build-deb" "$build" "$scratch")
+DEB_BUILD_OPTIONS=nocheck "$top/scripts/package" "$scratch" >"$scratch/build.log" 2>&1 ||
+    { tail -40 "$scratch/build.log"; exit 1; }
+deb=$scratch/exchange-desk_${version}-1_$arch.deb
 echo "package: $(basename "$deb")"
-
-field() { dpkg-deb --field "$deb" "$1"; }
-[ "$(field Package)" = exchange-desk ] || { echo "Package: $(field Package)"; exit 1; }
-[ "$(field Version)" = "$("$top/scripts/release-facts" version)" ] || { echo "Version: $(field Version)"; exit 1; }
-[ "$(field Maintainer)" != "" ] || { echo "no Maintainer"; exit 1; }
-field Depends | grep -q 'libc6 (>=' || { echo "Depends not computed: '$(field Depends)'"; exit 1; }
-field Description | sed -n 2p | grep -q . || { echo "no long description"; exit 1; }
+"$top/tests/check_package.sh" "$deb" "$arch"
+[ "$(dpkg-deb --field "$deb" Version)" = "$version-1" ] || { echo "Version: $(dpkg-deb --field "$deb" Version)"; exit 1; }
 
 dpkg -x "$deb" "$scratch/root"
 for path in usr/bin/exchange-desk usr/share/man/man1/exchange-desk.1.gz \
-            usr/share/doc/exchange-desk/copyright usr/share/doc/exchange-desk/changelog.gz; do
+            usr/share/doc/exchange-desk/copyright usr/share/doc/exchange-desk/changelog.gz \
+            usr/share/doc/exchange-desk/changelog.Debian.gz; do
     [ -f "$scratch/root/$path" ] || { echo "missing $path; the package holds:"; dpkg -c "$deb"; exit 1; }
 done
+zcat "$scratch/root/usr/share/doc/exchange-desk/changelog.gz" | cmp - "$top/CHANGELOG.md" ||
+    { echo "changelog.gz is not CHANGELOG.md"; exit 1; }
 
 env -u LC_ALL -u LC_NUMERIC -u LANG "$scratch/root/usr/bin/exchange-desk" \
     <"$session.in" >"$scratch/session.out"
@@ -34,14 +38,24 @@ warnings=$( { zcat "$page" | groff -ww -z -t -man; MANWIDTH=80 man --warnings -l
 [ -z "$warnings" ] || { echo "the manual page has warnings:"; echo "$warnings"; exit 1; }
 man -l "$page" 2>/dev/null | grep -q 'Netherlands *Guilder' || { echo "the table did not render"; exit 1; }
 
-# Debian's policy as lintian checks it: not one tag, of any severity.
-if command -v lintian >/dev/null; then
-    tags=$(lintian --pedantic -I --tag-display-limit 0 "$deb" 2>&1 | grep -v '^running with root privileges' || true)
-    [ -z "$tags" ] || { echo "lintian:"; echo "$tags"; exit 1; }
-    echo "lintian: no tags"
-else
-    echo "lintian: not installed, skipped"
-fi
+# Debian's policy as lintian checks it: not one tag, of any severity, but the overrides.
+changes=$scratch/exchange-desk_${version}-1_$arch.changes
+dsc=$scratch/exchange-desk_${version}-1.dsc
+tags=$(lintian --pedantic -I --tag-display-limit 0 "$changes" "$dsc" "$deb" 2>&1 |
+       grep -v '^running with root privileges' || true)
+[ -z "$tags" ] || { echo "lintian:"; echo "$tags"; exit 1; }
+echo "lintian: no tags for the .changes, the .dsc and the .deb"
 
 "$top/tests/install_test.sh" "$deb" "$session"
+
+if [ "$(id -u)" != 0 ]; then
+    echo "autopkgtest: SKIPPED, not root (the null runner installs the package)"
+elif dpkg-query -W -f='${Status}' exchange-desk 2>/dev/null | grep -q 'ok installed'; then
+    echo "autopkgtest: SKIPPED, exchange-desk is installed on this machine already"
+else
+    trap 'dpkg --purge exchange-desk >/dev/null 2>&1 || true' EXIT
+    autopkgtest --quiet "$deb" "$dsc" -- null >"$scratch/autopkgtest.log" 2>&1 ||
+        { cat "$scratch/autopkgtest.log"; exit 1; }
+    grep -E '^sessions +PASS' "$scratch/autopkgtest.log" || { cat "$scratch/autopkgtest.log"; exit 1; }
+fi
 echo "1 passed, 0 failed"

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Checks that a built .deb is what it says it is: its Architecture is ARCH, the binary inside is
+# a program for ARCH's processor, and its Depends came from dpkg-shlibdeps against ARCH's own
+# libraries (the C library and the C++ runtime, with versions).
+#   tests/check_package.sh PACKAGE.deb ARCH
+set -euo pipefail
+deb=$1 arch=$2
+fail() { echo "package $(basename "$deb"): $*"; exit 1; }
+
+field() { dpkg-deb --field "$deb" "$1"; }
+[ "$(field Package)" = exchange-desk ] || fail "Package: $(field Package)"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture), expected $arch"
+case "$arch" in
+    amd64) machine="Advanced Micro Devices X86-64" ;;
+    arm64) machine=AArch64 ;;
+    armhf) machine=ARM ;;
+    i386) machine="Intel 80386" ;;
+    *) fail "no ELF machine known for $arch" ;;
+esac
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$scratch" ./usr/bin/exchange-desk
+found=$(LC_ALL=C readelf -h "$scratch/usr/bin/exchange-desk" | sed -n 's/^ *Machine: *//p')
+[ "$found" = "$machine" ] || fail "holds a program for $found, not for $arch ($machine)"
+for library in libc6 libstdc++6 libgcc-s1; do
+    field Depends | grep -q "$library (>= " || fail "Depends names no $library with a version: $(field Depends)"
+done
+echo "package $(basename "$deb"): $arch, a program for $machine, Depends: $(field Depends)"
