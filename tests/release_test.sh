@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Checks a finished dist/ as a stranger who takes the release would: the checksums, every
-# archive's timestamps, lintian on the package and (as root) a real install, and in the zip
-# the version resource of the .exe, CR LF text files and a session run under wine.
+# archive's timestamps; each package's architecture, program and dependencies, lintian on
+# them and on the source package, (as root) a real install of the amd64 and the i386 package,
+# the arm64 and armhf programs on a session under qemu-user, and the package built again from
+# the .dsc alone, with its tests, to the same bytes; and in the zip the version resource of the
+# .exe, CR LF text files and a session run under wine.
 #   tests/release_test.sh DIST_DIR
 set -euo pipefail
 dist=$(realpath "$1")
@@ -14,34 +17,71 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "release: $*"; exit 1; }
 
-deb=exchange-desk_${version}_$(dpkg --print-architecture).deb
+architectures=(amd64 arm64 armhf i386)
+debs=()
+for arch in "${architectures[@]}"; do
+    debs+=("exchange-desk_${version}-1_$arch.deb")
+done
+deb=exchange-desk_${version}-1_amd64.deb
+dsc=exchange-desk_${version}-1.dsc
+orig=exchange-desk_${version}.orig.tar.gz
 zip=exchange-desk-$version-win32.zip
 source=exchange-desk-$version.tar.gz
-[ "$(cd "$dist" && ls -A | sort)" = "$(printf '%s\n' SHA256SUMS "$zip" "$source" "$deb" | sort)" ] ||
+files=("${debs[@]}" "$dsc" "$orig" "exchange-desk_${version}-1.debian.tar.xz" "$zip" "$source")
+[ "$(cd "$dist" && ls -A | sort)" = "$(printf '%s\n' SHA256SUMS "${files[@]}" | sort)" ] ||
     fail "dist/ holds: $(ls -A "$dist")"
 (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not check"
-[ "$(wc -l <"$dist/SHA256SUMS")" = 3 ] || fail "SHA256SUMS does not list the three files"
+[ "$(awk '{print $2}' "$dist/SHA256SUMS" | sort)" = "$(printf '%s\n' "${files[@]}" | sort)" ] ||
+    fail "SHA256SUMS does not list every other file"
+cmp "$dist/$orig" "$dist/$source" || fail "the .orig.tar.gz is not the source archive"
 
 # Every member of every archive carries the release date and nothing else.
 dates() { awk '{print $4}' | sort -u; }
-[ "$(LC_ALL=C TZ=UTC ar tv "$dist/$deb" | awk '{print $4, $5, $6, $7}' | sort -u)" = \
-  "$(LC_ALL=C date -u -d "@$epoch" '+%b %e %H:%M %Y' | tr -s ' ')" ] ||
-    fail "the .deb's members have times other than $day: $(LC_ALL=C TZ=UTC ar tv "$dist/$deb")"
-for member in control.tar.xz data.tar.xz; do
-    [ "$(cd "$scratch" && ar p "$dist/$deb" "$member" | tar -tvJf - | dates)" = "$day" ] ||
-        fail "$member has times other than $day"
+for package in "${debs[@]}"; do
+    [ "$(LC_ALL=C TZ=UTC ar tv "$dist/$package" | awk '{print $4, $5, $6, $7}' | sort -u)" = \
+      "$(LC_ALL=C date -u -d "@$epoch" '+%b %e %H:%M %Y' | tr -s ' ')" ] ||
+        fail "$package's members have times other than $day: $(LC_ALL=C TZ=UTC ar tv "$dist/$package")"
+    for member in control.tar.xz data.tar.xz; do
+        [ "$(cd "$scratch" && ar p "$dist/$package" "$member" | tar -tvJf - | dates)" = "$day" ] ||
+            fail "$package's $member has times other than $day"
+    done
 done
+[ "$(tar -tvJf "$dist/exchange-desk_${version}-1.debian.tar.xz" | dates)" = "$day" ] ||
+    fail "the .debian.tar.xz has times other than $day"
 [ "$(tar -tvzf "$dist/$source" | dates)" = "$day" ] || fail "the source archive has times other than $day"
 [ "$(zipinfo -T "$dist/$zip" | awk '/^[-d]/ {print $7}' | sort -u)" = "$(date -u -d "@$epoch" +%Y%m%d.%H%M%S)" ] ||
     fail "the zip's entries have times other than $day"
 tar -tzf "$dist/$source" | grep -x "exchange-desk-$version/CMakeLists.txt" >/dev/null ||
     fail "the source archive has no top folder exchange-desk-$version/"
 
-# The package: lintian has nothing to say, and it installs, works and goes away again.
-tags=$(lintian --pedantic -I --tag-display-limit 0 "$dist/$deb" 2>&1 | grep -v '^running with root privileges' || true)
+# The packages: each is what it says it is and lintian has nothing to say of them or of the
+# source package but the overrides; the amd64 and i386 ones install, work and go away again; the
+# arm64 and armhf programs give the session's bytes under qemu-user, on their own runtime.
+for arch in "${architectures[@]}"; do
+    "$top/tests/check_package.sh" "$dist/exchange-desk_${version}-1_$arch.deb" "$arch"
+done
+tags=$(cd "$dist" && lintian --pedantic -I --tag-display-limit 0 "$dsc" "${debs[@]}" 2>&1 |
+       grep -v '^running with root privileges' || true)
 [ -z "$tags" ] || fail "lintian: $tags"
-echo "release: lintian has no tags for $deb"
+echo "release: lintian has no tags for the .dsc and the four packages"
 "$top/tests/install_test.sh" "$dist/$deb" "$session"
+"$top/tests/install_test.sh" "$dist/exchange-desk_${version}-1_i386.deb" "$session"
+for arch in arm64 armhf; do
+    mkdir -p "$scratch/$arch"
+    dpkg -x "$dist/exchange-desk_${version}-1_$arch.deb" "$scratch/$arch"
+    case "$arch" in arm64) qemu=qemu-aarch64 ;; armhf) qemu=qemu-arm ;; esac
+    env -u LC_ALL -u LC_NUMERIC -u LANG "$qemu" "$scratch/$arch/usr/bin/exchange-desk" <"$session.in" |
+        cmp - "$session.out" || fail "the $arch program gives another session"
+    echo "release: the $arch program runs a session under $qemu"
+done
+
+# The source package alone builds, passes its own tests and gives the release's amd64 package.
+(cd "$scratch" && dpkg-source -x "$dist/$dsc" rebuilt >/dev/null)
+(cd "$scratch/rebuilt" && env -u DEB_BUILD_OPTIONS dpkg-buildpackage -us -uc >"$scratch/rebuild.log" 2>&1) ||
+    { tail -40 "$scratch/rebuild.log"; fail "the source package does not build"; }
+grep -q '100% tests passed' "$scratch/rebuild.log" || fail "the source package's build ran no tests"
+cmp "$scratch/$deb" "$dist/$deb" || fail "the package built from the .dsc differs from the release's"
+echo "release: the .dsc alone builds, passes its tests and gives the same $deb"
 
 # The zip: what a Windows user unpacks.
 unzip -q "$dist/$zip" -d "$scratch/zip"
