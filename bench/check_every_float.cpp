@@ -105,9 +105,9 @@ void CheckAmounts(unsigned threads)
     });
 }
 
-// The product of a 31-bit magnitude and a 24-bit significand is exact in an IEEE long double of
-// at least 55 bits (the x87's 64, or a quadruple's 113), and its conversion to float is then an
-// independent single rounding. A double-double or a 53-bit long double offers none.
+// The product of a 31-bit magnitude and a 24-bit significand is exact in a long double of at
+// least 55 significant bits (the x87's 64, a quadruple's 113, a double-double's 106), and its
+// conversion to float is then an independent single rounding. A 53-bit one (armhf's) offers none.
 constexpr bool ExactProductsInLongDouble = std::numeric_limits<long double>::is_iec559 && LDBL_MANT_DIG >= 55;
 
 // Every pounds value times each of the 24 rates.
