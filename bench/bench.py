@@ -1,23 +1,32 @@
 #!/usr/bin/env python3
 """Throughput and memory of exchange-desk on redirected sessions.
 
-Prints, measured side by side in this one run (best of --repeat runs each):
-  - quotes per second over a session of --quotes quotes across all countries, B and S;
+Prints, measured side by side in this one run (the median of --repeat rounds each), for two
+sessions of --quotes quotes each: "uniform", all countries in turn, B and S, pounds from 1 to
+1,000,000; and "mixed", countries and B or S at random, with pounds 30% small (|p| <= 1000,
+either sign), 15% boundary values (0, +-1, the int32 limits and their neighbours, and the
+pounds around each rate's switch to the exponent form), 35% uniform over all of int32 and 20%
+of a log-uniform magnitude (every digit count, either sign):
+  - quotes per second;
   - the ratio of the program's time to the I/O floor: cat of the same input plus cat of the
     program's output, both to /dev/null;
   - the ratio of its throughput to GNU units' (`units -t` fed the same number of
     "N GBP" / "EUR" pairs), when units is installed;
-  - peak resident memory for 1,000 and for --quotes quotes and for a 1 GiB line without a line end;
   - with --baseline OTHER, OTHER's quotes per second on the same session and the ratio of the two.
+Then peak resident memory for 1,000 and for --quotes quotes and for a 1 GiB line without a line
+end, and the time of a one-quote session (the start-up). With --instructions, the instructions
+a quote costs on the mixed session, by callgrind (a count that does not move with the machine's
+noise): a 100,000-quote session's count less an empty session's, divided by 100,000.
 Every timed command runs pinned to one core (--cpu), so that ratios hold on a busy machine.
 
     bench/bench.py [--program build/exchange-desk] [--baseline PROGRAM] [--quotes 1000000]
-                   [--repeat 3] [--cpu 0]
+                   [--repeat 5] [--cpu 0] [--instructions]
 """
 import argparse
 import os
 import random
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -33,6 +42,43 @@ def session(quotes, rng):
     for i in range(quotes):
         lines.append(f"{COUNTRIES[i % len(COUNTRIES)]}\n{'BS'[i // len(COUNTRIES) % 2]}\n"
                      f"{rng.randint(1, 1000000)}\n")
+    lines.append("*\n\n")
+    return "".join(lines)
+
+
+# Each country's buying and selling rate, as the program holds them (the nearest floats).
+RATES = [(21.46, 20.48), (11.82, 11.08), (9.32, 8.96), (10.30, 9.51), (3.23, 2.81),
+         (576.40, 484.91), (3140, 2842), (3.46, 3.30), (334.61, 302.83), (282.50, 212.44),
+         (12.96, 12.51), (932144, 888765)]
+INT32_MIN, INT32_MAX = -2**31, 2**31 - 1
+
+
+def boundary_values():
+    values = {0, 1, -1, INT32_MIN, INT32_MIN + 1, INT32_MAX, INT32_MAX - 1}
+    for rates in RATES:
+        for rate in rates:
+            switch = int(99999999.5 / rate)  # about where 8 integer digits become 9
+            for pounds in range(switch - 3, switch + 4):
+                values.update({pounds, -pounds})
+    return sorted(v for v in values if INT32_MIN <= v <= INT32_MAX)
+
+
+def mixed_pounds(rng, boundaries):
+    draw = rng.random()
+    if draw < 0.30:
+        return rng.randint(-1000, 1000)
+    if draw < 0.45:
+        return rng.choice(boundaries)
+    if draw < 0.80:
+        return rng.randint(INT32_MIN, INT32_MAX)
+    magnitude = int(10 ** rng.uniform(0, 9.33))  # 1 to about 2^31, every digit count alike
+    return min(magnitude, INT32_MAX) * rng.choice((1, -1))
+
+
+def mixed_session(quotes, rng):
+    boundaries = boundary_values()
+    lines = [f"{rng.choice(COUNTRIES)}\n{rng.choice('BS')}\n{mixed_pounds(rng, boundaries)}\n"
+             for _ in range(quotes)]
     lines.append("*\n\n")
     return "".join(lines)
 
@@ -71,66 +117,109 @@ def peak_memory_of_huge_line(program, size=1 << 30):
     return peak
 
 
+def instructions(program, scratch, quotes=100000):
+    """Instructions a quote costs on the mixed session, by callgrind."""
+    def count(stdin_path):
+        log = os.path.join(scratch, "callgrind.log")
+        with open(stdin_path, "rb") as source:
+            subprocess.run(["valgrind", "--tool=callgrind", f"--log-file={log}",
+                            f"--callgrind-out-file={os.path.join(scratch, 'callgrind.out')}", program],
+                           stdin=source, stdout=subprocess.DEVNULL, check=True)
+        with open(log) as f:
+            return int(next(line for line in f if "Collected" in line).split()[-1])
+    session_in = os.path.join(scratch, "callgrind.in")
+    empty_in = os.path.join(scratch, "empty.in")
+    with open(session_in, "w") as f:
+        f.write(mixed_session(quotes, random.Random(20261220)))
+    open(empty_in, "w").close()
+    return (count(session_in) - count(empty_in)) / quotes
+
+
+def measure(name, text, args, program, scratch, rng):
+    """Times the program, the I/O floor, the baseline and units on one session; prints them."""
+    session_in = os.path.join(scratch, f"{name}.in")
+    session_out = os.path.join(scratch, f"{name}.out")
+    units_in = os.path.join(scratch, f"{name}.units")
+    with open(session_in, "w") as f:
+        f.write(text)
+    timed([program], session_in, session_out)  # also warms the page cache
+
+    # Every command once a round, round after round, so that a slow spell of this shared
+    # machine falls on all of them alike; the median of the rounds counts for each.
+    runs = {"program": ([program], session_in), "cat in": (["cat"], session_in),
+            "cat out": (["cat"], session_out)}
+    if args.baseline:
+        runs["baseline"] = ([os.path.abspath(args.baseline)], session_in)
+    if shutil.which("units"):
+        with open(units_in, "w") as f:
+            f.writelines(f"{rng.randint(1, 1000000)} GBP\nEUR\n" for _ in range(args.quotes))
+        runs["units"] = (["units", "-t"], units_in)
+    times = {name: [] for name in runs}
+    for _ in range(args.repeat):
+        for run, (command, stdin_path) in runs.items():
+            times[run].append(timed(command, stdin_path))
+    median = {run: statistics.median(values) for run, values in times.items()}
+
+    program_time = median["program"]
+    floor = median["cat in"] + median["cat out"]
+    print(f"{name} session: {args.quotes} quotes, {os.path.getsize(session_in)} B in, "
+          f"{os.path.getsize(session_out)} B out")
+    print(f"  quotes per second:          {args.quotes / program_time:,.0f}")
+    print(f"  time / I/O floor (cat):     {program_time / floor:.2f}")
+    if args.baseline:
+        print(f"  baseline quotes per second: {args.quotes / median['baseline']:,.0f}")
+        print(f"  throughput / baseline's:    {median['baseline'] / program_time:.2f}")
+    if "units" in runs:
+        print(f"  throughput / GNU units':    {median['units'] / program_time:.1f}")
+    else:
+        print("  throughput / GNU units':    (units not installed: apt-get install units)")
+    return session_in
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", default="build/exchange-desk")
     parser.add_argument("--quotes", type=int, default=1000000)
-    parser.add_argument("--repeat", type=int, default=3)
+    parser.add_argument("--repeat", type=int, default=5)
     parser.add_argument("--baseline", help="another build of the program to measure beside it")
     parser.add_argument("--cpu", type=int, default=0, help="the core every timed command runs on")
+    parser.add_argument("--instructions", action="store_true",
+                        help="also count a quote's instructions with callgrind (valgrind)")
     args = parser.parse_args()
     program = os.path.abspath(args.program)
     CPU[-1] = str(args.cpu)
     rng = random.Random(20261220)
 
     with tempfile.TemporaryDirectory() as scratch:
-        small_in = os.path.join(scratch, "small.in")
-        large_in = os.path.join(scratch, "large.in")
-        large_out = os.path.join(scratch, "large.out")
-        units_in = os.path.join(scratch, "units.in")
-        with open(small_in, "w") as f:
-            f.write(session(1000, rng))
-        with open(large_in, "w") as f:
-            f.write(session(args.quotes, rng))
-        timed([program], large_in, large_out)  # also warms the page cache
+        uniform_in = measure("uniform", session(args.quotes, rng), args, program, scratch, rng)
+        measure("mixed", mixed_session(args.quotes, rng), args, program, scratch, rng)
 
-        # Every command once a round, round after round, so that a slow spell of this shared
-        # machine falls on all of them alike; the best of the rounds counts for each.
-        runs = {"program": ([program], large_in), "cat in": (["cat"], large_in),
-                "cat out": (["cat"], large_out)}
-        if args.baseline:
-            runs["baseline"] = ([os.path.abspath(args.baseline)], large_in)
-        if shutil.which("units"):
-            with open(units_in, "w") as f:
-                f.writelines(f"{rng.randint(1, 1000000)} GBP\nEUR\n" for _ in range(args.quotes))
-            runs["units"] = (["units", "-t"], units_in)
-        fastest = {name: float("inf") for name in runs}
-        for _ in range(args.repeat):
-            for name, (command, stdin_path) in runs.items():
-                fastest[name] = min(fastest[name], timed(command, stdin_path))
+        if args.instructions:
+            print(f"instructions a quote (mixed, callgrind): {instructions(program, scratch):.0f}")
+            if args.baseline:
+                baseline = instructions(os.path.abspath(args.baseline), scratch)
+                print(f"baseline's instructions a quote:         {baseline:.0f}")
 
-        program_time = fastest["program"]
-        floor = fastest["cat in"] + fastest["cat out"]
-        print(f"quotes:                     {args.quotes}")
-        print(f"input, output:              {os.path.getsize(large_in)} B, "
-              f"{os.path.getsize(large_out)} B")
-        print(f"quotes per second:          {args.quotes / program_time:,.0f}")
-        print(f"time / I/O floor (cat):     {program_time / floor:.2f}")
+        one_in = os.path.join(scratch, "one.in")
+        with open(one_in, "w") as f:
+            f.write("Austria\nB\n100\n*\n\n")
+        startup = statistics.median(timed([program], one_in) for _ in range(20))
+        print(f"one-quote session (start-up): {startup * 1e3:.2f} ms")
         if args.baseline:
-            print(f"baseline quotes per second: {args.quotes / fastest['baseline']:,.0f}")
-            print(f"throughput / baseline's:    {fastest['baseline'] / program_time:.2f}")
-        if "units" in runs:
-            print(f"throughput / GNU units':    {fastest['units'] / program_time:.1f}")
-        else:
-            print("throughput / GNU units':    (units not installed: apt-get install units)")
+            baseline_startup = statistics.median(timed([os.path.abspath(args.baseline)], one_in)
+                                                 for _ in range(20))
+            print(f"baseline's one-quote session: {baseline_startup * 1e3:.2f} ms")
 
         if not os.access(GNU_TIME, os.X_OK):
             print("peak memory:                (GNU time not installed: apt-get install time)")
             return
+        small_in = os.path.join(scratch, "small.in")
+        with open(small_in, "w") as f:
+            f.write(session(1000, rng))
         print(f"peak memory, cat (floor):   {peak_memory_of_file(['cat'], small_in)} KiB")
         print(f"peak memory, 1000 quotes:   {peak_memory_of_file([program], small_in)} KiB")
         print(f"peak memory, {args.quotes} quotes: "
-              f"{peak_memory_of_file([program], large_in)} KiB")
+              f"{peak_memory_of_file([program], uniform_in)} KiB")
         print(f"peak memory, 1 GiB line:    {peak_memory_of_huge_line(program)} KiB")
 
 

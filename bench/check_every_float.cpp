@@ -93,7 +93,7 @@ void CheckAmounts(unsigned threads)
         std::memcpy(&amount, &pattern, sizeof amount);
         if (!std::isfinite(amount))
             return 0;
-        std::string ours = FormatAmount(amount, point);
+        std::string ours(AmountView(FormatAmount(amount, point)));
         std::string reference = ReferenceAmount(amount, point);
         if (ours != reference) {
             char line[160];

@@ -15,11 +15,6 @@ bool IsSpace(int c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool IsDigit(int c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // The part of a line that `run` holds: its length up to the line end (or the run's end),
 // whether the line end is in it, and whether a NUL byte is. Short lines, nearly all of them,
 // are scanned here at once; the rest of a long one is searched with memchr.
@@ -35,6 +30,9 @@ LinePart FindLineEnd(BufferedBytes run)
     const std::size_t scanned = std::min(run.size, ScannedHere);
     bool hasNul = false;
     for (std::size_t i = 0; i < scanned; ++i) {
+        // One comparison for the bytes of a line: only control bytes up to the line end need more.
+        if (static_cast<unsigned char>(run.data[i]) > '\n')
+            continue;
         if (run.data[i] == '\n')
             return {i, true, hasNul};
         hasNul = hasNul || run.data[i] == '\0';
@@ -64,7 +62,7 @@ void KeepLineBytes(Text& line, const char* data, const LinePart& part)
 
 }  // namespace
 
-void WriteTextLine(const Text& text)
+void WriteTextLine(TextView text)
 {
     WriteText(text);
     WriteBytes("\n", 1);
@@ -72,19 +70,21 @@ void WriteTextLine(const Text& text)
 
 void WriteNumber(std::int32_t n)
 {
-    char digits[16];
-    auto result = std::to_chars(digits, digits + sizeof digits, n);
-    WriteBytes(digits, static_cast<std::size_t>(result.ptr - digits));
+    // Written where it goes: at most a sign and ten digits.
+    constexpr std::size_t Longest = 11;
+    if (static_cast<std::size_t>(outputSpace.end - outputSpace.next) < Longest)
+        FlushOutput();
+    outputSpace.next = std::to_chars(outputSpace.next, outputSpace.end, n).ptr;
 }
 
-void WriteLabelledLine(const Text& label, const Text& value)
+void WriteLabelledLine(TextView label, TextView value)
 {
     WriteText(label);
     WriteBytes(" ", 1);
     WriteTextLine(value);
 }
 
-Text ReadTextLine(const Text& prompt)
+Text ReadTextLine(TextView prompt)
 {
     WriteText(prompt);
     Text line;
@@ -99,7 +99,7 @@ Text ReadTextLine(const Text& prompt)
     return line;
 }
 
-char ReadLetter(const Text& prompt)
+char ReadLetter(TextView prompt)
 {
     WriteText(prompt);
     int letter = ReadByte();
@@ -107,7 +107,7 @@ char ReadLetter(const Text& prompt)
     return letter == EndOfInput ? '\0' : static_cast<char>(letter);
 }
 
-std::int32_t ReadNumber(const Text& prompt)
+std::int32_t ReadNumber(TextView prompt)
 {
     // The magnitude stops growing one past INT32_MAX, which is exactly -INT32_MIN.
     constexpr std::int64_t Limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
@@ -121,8 +121,12 @@ std::int32_t ReadNumber(const Text& prompt)
     std::int64_t magnitude = 0;
     for (BufferedBytes run = PeekBytes(); run.size > 0; run = PeekBytes()) {
         std::size_t digits = 0;
-        while (digits < run.size && IsDigit(run.data[digits]))
-            magnitude = std::min(magnitude * 10 + (run.data[digits++] - '0'), Limit);
+        for (; digits < run.size; ++digits) {
+            const auto digit = static_cast<unsigned>(static_cast<unsigned char>(run.data[digits]) - '0');
+            if (digit > 9)
+                break;
+            magnitude = std::min(magnitude * 10 + digit, Limit);
+        }
         ConsumeBytes(digits);
         if (digits < run.size)
             break;

@@ -14,26 +14,26 @@
 inline constexpr std::size_t MaxKeptLineLength = 256;
 
 // Inline: nearly every piece of output goes through it, and it is one buffered copy.
-inline void WriteText(const Text& text)
+inline void WriteText(TextView text)
 {
     WriteBytes(text.data(), text.size());
 }
 
-void WriteTextLine(const Text& text);
+void WriteTextLine(TextView text);
 void WriteNumber(std::int32_t n);
 
 // Writes `label`, a space, `value` and a line end.
-void WriteLabelledLine(const Text& label, const Text& value);
+void WriteLabelledLine(TextView label, TextView value);
 
 // Returns the next line without its line end, NUL bytes left out, at most MaxKeptLineLength
 // bytes of it. The end of the input ends the line too.
-Text ReadTextLine(const Text& prompt);
+Text ReadTextLine(TextView prompt);
 
 // Returns the next byte unchanged (the line end itself when the line is empty), then drops the
 // rest of the console line. At the end of the input it returns '\0'.
-char ReadLetter(const Text& prompt);
+char ReadLetter(TextView prompt);
 
 // Skips white space, line ends included, then takes an optional sign and decimal digits; the
 // first byte that cannot continue the number stays unread. Then drops the rest of the console
 // line. Returns 0 when no digit came, and saturates to the int32 range when too many did.
-std::int32_t ReadNumber(const Text& prompt);
+std::int32_t ReadNumber(TextView prompt);

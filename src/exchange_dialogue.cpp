@@ -6,6 +6,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "console_prompts.h"
 #include "exact_arithmetic.h"
@@ -15,13 +16,13 @@
 
 namespace {
 
-const Text EndMarker = "*";
-const Text CountryPrompt = "Country? ";
-const Text LetterPrompt = "Enter B(to Buy Pounds) or S(to Sell Pounds) ";
-const Text PoundsPrompt = "How many Pounds? ";
-const Text ExchangesFor = " Pounds exchanges for ";
-const Text Nothing;
-const Text Space = " ";
+constexpr TextView EndMarker = "*";
+constexpr TextView CountryPrompt = "Country? ";
+constexpr TextView LetterPrompt = "Enter B(to Buy Pounds) or S(to Sell Pounds) ";
+constexpr TextView PoundsPrompt = "How many Pounds? ";
+constexpr TextView ExchangesFor = " Pounds exchanges for ";
+constexpr TextView Nothing;
+constexpr TextView Space = " ";
 constexpr int SignificantDigits = 8;   // the most digits an amount shows
 constexpr int MaxIntegerDigits = 8;    // more than this before the point: exponent form
 constexpr int Decimals = 2;
@@ -57,7 +58,80 @@ bool SameBytes(const Text& answer, const Text& name)
     return true;
 }
 
-void RunQuote(const CountryRate& entry, const Text& separator)
+// Writes the amount's text at `out` (room for AmountCapacity bytes), as FormatAmount gives it,
+// and returns its length.
+std::size_t WriteAmount(float amount, TextView separator, char* const text)
+{
+    char* out = text;
+    // A byte at a time: the pieces are a few bytes long, too short for a call to memcpy to pay.
+    auto put = [&out](TextView piece) {
+        for (char c : piece)
+            *out++ = c;
+    };
+    auto zero = [&] {
+        put("0");
+        put(separator);
+        put("00");
+        return static_cast<std::size_t>(out - text);
+    };
+    if (std::isnan(amount) || std::isinf(amount)) {
+        put(std::isnan(amount) ? "NAN" : amount < 0 ? "-INF" : "INF");
+        return static_cast<std::size_t>(out - text);
+    }
+    if (amount == 0)
+        return zero();
+
+    std::uint64_t correct = 0;
+    int exponent = CorrectDigits(amount, correct);
+    // The second rounding keeps N = min(8, E + 2) digits, half up on the first dropped one: it
+    // needs only the first nine of the 18, and adding 5 at the first dropped digit, then
+    // cutting, rounds half up. A carry out of the first digit leaves 10^N.
+    const int kept = std::min(SignificantDigits, exponent + Decimals);
+    if (kept < 0)
+        return zero();
+    const auto leading = static_cast<std::uint32_t>(correct / Pow10[CorrectDigitCount - 9]);
+    const std::uint32_t shown = DivideByPow10(leading + 5 * static_cast<std::uint32_t>(Pow10[8 - kept]), 9 - kept);
+    if (shown == 0)
+        return zero();
+    const int shownExponent = exponent + (shown == Pow10[kept] ? 1 : 0);
+
+    if (amount < 0)
+        put("-");
+    char* const end = text + AmountCapacity;
+    if (shownExponent > MaxIntegerDigits) {
+        std::uint32_t significant = shown;  // the digits shown, without trailing zeros
+        while (significant % 10 == 0)
+            significant /= 10;
+        // The first digit, then the separator and the others: written from the separator on, the
+        // first digit then taken back from the front of them.
+        char* const first = out;
+        char* const digits = out + separator.size();
+        out = std::to_chars(digits, end, significant).ptr;
+        *first = *digits;
+        if (out - digits > 1) {
+            char* place = first + 1;
+            for (char c : separator)
+                *place++ = c;
+        } else {
+            out = first + 1;
+        }
+        put("E");
+        return static_cast<std::size_t>(std::to_chars(out, end, shownExponent - 1).ptr - text);
+    }
+
+    // The amount in hundredths: the digits kept stand for 10^(E - N) each, and E - N + 2 is 0
+    // below a million (N = E + 2), 1 or 2 above it (N = 8). Below one the integer part is "0"
+    // and the hundredths have one or two digits.
+    const std::uint64_t hundredths = shown * Pow10[exponent - kept + Decimals];
+    const auto cents = static_cast<unsigned>(hundredths % 100);
+    out = std::to_chars(out, end, static_cast<std::uint32_t>(hundredths / 100)).ptr;  // at most 8 digits
+    put(separator);
+    *out++ = static_cast<char>('0' + cents / 10);
+    *out++ = static_cast<char>('0' + cents % 10);
+    return static_cast<std::size_t>(out - text);
+}
+
+void RunQuote(const CountryRate& entry, TextView separator)
 {
     char letter = ReadLetter(LetterPrompt);
     if (letter != 'B' && letter != 'S') {
@@ -68,7 +142,7 @@ void RunQuote(const CountryRate& entry, const Text& separator)
     float amount = ProductRoundedOnce(pounds, letter == 'B' ? entry.buyRate : entry.sellRate);
     WriteNumber(pounds);
     WriteText(ExchangesFor);
-    WriteText(FormatAmount(amount, separator));
+    WriteText(AmountView(FormatAmount(amount, separator)));
     WriteLabelledLine(Space, entry.currency);
     WriteTextLine(Nothing);
 }
@@ -97,71 +171,9 @@ int ExchangeDialogue()
     return 0;
 }
 
-Text FormatAmount(float amount, const Text& separator)
+AmountText FormatAmount(float amount, TextView separator)
 {
-    if (std::isnan(amount))
-        return "NAN";
-    if (std::isinf(amount))
-        return amount < 0 ? "-INF" : "INF";
-    // At most MB_LEN_MAX bytes of the separator are written, whatever the caller gives.
-    const std::size_t separatorSize = std::min<std::size_t>(separator.size(), MB_LEN_MAX);
-    auto zero = [&] { return "0" + separator.substr(0, separatorSize) + "00"; };
-    if (amount == 0)
-        return zero();
-
-    std::uint64_t correct = 0;
-    int exponent = CorrectDigits(amount, correct);
-    // The second rounding keeps N = min(8, E + 2) digits, half up on the first dropped one: it
-    // needs only the first nine of the 18, and adding 5 at the first dropped digit, then
-    // cutting, rounds half up. A carry out of the first digit leaves 10^N.
-    const int kept = std::min(SignificantDigits, exponent + Decimals);
-    if (kept < 0)
-        return zero();
-    const auto leading = static_cast<std::uint32_t>(correct / Pow10[CorrectDigitCount - 9]);
-    const std::uint32_t shown = DivideByPow10(leading + 5 * static_cast<std::uint32_t>(Pow10[8 - kept]), 9 - kept);
-    if (shown == 0)
-        return zero();
-    const int shownExponent = exponent + (shown == Pow10[kept] ? 1 : 0);
-
-    // At most a sign, 8 integer digits, the separator and 2 decimals, or a sign, 8 digits, the
-    // separator, 'E' and a two-digit power of ten.
-    char text[14 + MB_LEN_MAX];
-    char* out = text;
-    auto writeSeparator = [&] { out = std::copy_n(separator.data(), separatorSize, out); };
-    if (amount < 0)
-        *out++ = '-';
-    if (shownExponent > MaxIntegerDigits) {
-        char digits[12];
-        std::uint32_t significant = shown;  // the digits shown, without trailing zeros
-        while (significant % 10 == 0)
-            significant /= 10;
-        char* end = std::to_chars(digits, digits + sizeof digits, significant).ptr;
-        *out++ = digits[0];
-        if (end - digits > 1) {
-            writeSeparator();
-            out = std::copy(digits + 1, end, out);
-        }
-        *out++ = 'E';
-        out = std::to_chars(out, text + sizeof text, shownExponent - 1).ptr;
-        return Text(text, out);
-    }
-
-    // The amount in hundredths: the digits kept stand for 10^(E - N) each, and E - N + 2 is 0
-    // below a million (N = E + 2), 1 or 2 above it (N = 8). Below one the integer part is "0".
-    const std::uint64_t hundredths = shown * Pow10[exponent - kept + Decimals];
-    char digits[12];
-    const int length = static_cast<int>(std::to_chars(digits, digits + sizeof digits, hundredths).ptr - digits);
-    const int integerDigits = length - Decimals;
-    if (integerDigits <= 0) {
-        *out++ = '0';
-        writeSeparator();
-        *out++ = integerDigits == 0 ? digits[0] : '0';
-        *out++ = digits[length - 1];
-        return Text(text, out);
-    }
-    out = std::copy(digits, digits + integerDigits, out);
-    writeSeparator();
-    *out++ = digits[integerDigits];
-    *out++ = digits[integerDigits + 1];
-    return Text(text, out);
+    AmountText text;
+    text.size = WriteAmount(amount, separator.substr(0, MB_LEN_MAX), text.bytes);
+    return text;
 }

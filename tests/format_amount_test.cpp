@@ -16,7 +16,7 @@ template <std::size_t N>
 void ExpectFormats(const Row (&rows)[N], const std::string& separator = ".")
 {
     for (const Row& row : rows)
-        EXPECT_EQ(FormatAmount(row.amount, separator), row.expected)
+        EXPECT_EQ(AmountView(FormatAmount(row.amount, separator)), row.expected)
             << "amount " << std::hexfloat << row.amount;
 }
 

@@ -26,7 +26,7 @@ TEST(FormatAmount, AgreesWithTheExactReferenceOnAMillionFloats)
         if (!std::isfinite(amount))
             continue;
         // A separator of two bytes (U+066B in UTF-8), so that no length is taken for one.
-        std::string ours = FormatAmount(amount, ArabicSeparator);
+        std::string ours(AmountView(FormatAmount(amount, ArabicSeparator)));
         std::string reference = ReferenceAmount(amount, ArabicSeparator);
         if (ours != reference) {
             ++mismatches;
