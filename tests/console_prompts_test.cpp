@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -23,6 +24,21 @@ TEST(WriteRoutines, WriteExactlyTheirFormat)
     WriteNumber(std::numeric_limits<std::int32_t>::min());
     WriteLabelledLine(" ", "Mark");
     EXPECT_EQ(CapturedOutput(), "Pounds\n0-100-2147483648  Mark\n");
+}
+
+TEST(WriteRoutines, NumberAtTheEndOfAFullBuffer)
+{
+    // WriteNumber writes into the output buffer itself: wherever the buffer fills up, the number
+    // comes out whole. The filler ends at every place around the 64 KiB buffer's end.
+    const std::string number = std::to_string(std::numeric_limits<std::int32_t>::min());
+    for (std::size_t filler = 65536 - 16; filler <= 65536 + 16; ++filler) {
+        UseMemoryStreams({});
+        const std::string bytes(filler, 'x');
+        for (std::size_t done = 0; done < filler; done += ShortWrite)
+            WriteBytes(bytes.data() + done, std::min(ShortWrite, filler - done));
+        WriteNumber(std::numeric_limits<std::int32_t>::min());
+        ASSERT_EQ(CapturedOutput(), bytes + number) << "after " << filler << " bytes";
+    }
 }
 
 struct LineCase {
