@@ -44,19 +44,29 @@ LinePart FindLineEnd(BufferedBytes run)
     return {size, end != nullptr, hasNul};
 }
 
-// Appends a part of a line to `line` (which never holds more than MaxKeptLineLength bytes), NUL
-// bytes left out, while it is shorter than MaxKeptLineLength; the bytes beyond are dropped.
-void KeepLineBytes(Text& line, const char* data, const LinePart& part)
+// The last line ReadTextLine read, as much of it as is kept.
+struct KeptLine {
+    char bytes[MaxKeptLineLength];
+    std::size_t size;
+};
+KeptLine line;
+
+// Appends a part of a line to `line`, NUL bytes left out, while it is shorter than
+// MaxKeptLineLength; the bytes beyond are dropped.
+void KeepLineBytes(const char* data, const LinePart& part)
 {
-    if (part.size == 0)
-        return;
     if (!part.hasNul) {
-        line.append(data, std::min(part.size, MaxKeptLineLength - line.size()));
+        const std::size_t taken = std::min(part.size, MaxKeptLineLength - line.size);
+        if (taken <= ShortWrite)
+            CopyShort(line.bytes + line.size, data, taken);
+        else
+            std::memcpy(line.bytes + line.size, data, taken);
+        line.size += taken;
         return;
     }
     for (std::size_t i = 0; i < part.size; ++i) {
-        if (data[i] != '\0' && line.size() < MaxKeptLineLength)
-            line.push_back(data[i]);
+        if (data[i] != '\0' && line.size < MaxKeptLineLength)
+            line.bytes[line.size++] = data[i];
     }
 }
 
@@ -84,19 +94,19 @@ void WriteLabelledLine(TextView label, TextView value)
     WriteTextLine(value);
 }
 
-Text ReadTextLine(TextView prompt)
+TextView ReadTextLine(TextView prompt)
 {
     WriteText(prompt);
-    Text line;
+    line.size = 0;
     // The line end is looked for in what is buffered, and the run before it taken at once.
     for (BufferedBytes run = PeekBytes(); run.size > 0; run = PeekBytes()) {
         const LinePart part = FindLineEnd(run);
-        KeepLineBytes(line, run.data, part);
+        KeepLineBytes(run.data, part);
         ConsumeBytes(part.ended ? part.size + 1 : part.size);
         if (part.ended)
             break;
     }
-    return line;
+    return {line.bytes, line.size};
 }
 
 char ReadLetter(TextView prompt)

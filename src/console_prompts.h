@@ -26,8 +26,10 @@ void WriteNumber(std::int32_t n);
 void WriteLabelledLine(TextView label, TextView value);
 
 // Returns the next line without its line end, NUL bytes left out, at most MaxKeptLineLength
-// bytes of it. The end of the input ends the line too.
-Text ReadTextLine(TextView prompt);
+// bytes of it. The end of the input ends the line too. The text is kept in a buffer of the
+// console routines' own, so that no string is made for each answer: it stays as it is until the
+// next ReadTextLine, and no longer.
+TextView ReadTextLine(TextView prompt);
 
 // Returns the next byte unchanged (the line end itself when the line is empty), then drops the
 // rest of the console line. At the end of the input it returns '\0'.

@@ -49,7 +49,7 @@ std::uint32_t DivideByPow10(std::uint32_t x, int k)
 
 // Byte-for-byte equality of an answer and a name of the same length, without a library call
 // for the short names compared here.
-bool SameBytes(const Text& answer, const Text& name)
+bool SameBytes(TextView answer, const Text& name)
 {
     for (std::size_t i = 0; i < name.size(); ++i) {
         if (answer[i] != name[i])
@@ -154,7 +154,7 @@ int ExchangeDialogue()
     const Text separator = LocaleDecimalSeparator();
     RateTable table;
     LoadRates(table);
-    Text answer = "Yes";
+    TextView answer = "Yes";
     // Once a read has met the end of the input, nothing more can be answered: the dialogue ends
     // as after "*", when the scan of the last answer is done.
     while (answer != EndMarker && !InputEnded()) {
