@@ -48,10 +48,22 @@ std::uint32_t DivideByPow10(std::uint32_t x, int k)
 }
 
 // Byte-for-byte equality of an answer and a name of the same length, without a library call
-// for the short names compared here.
+// for the short names compared here: up to 16 bytes as two words that overlap where the length
+// is not a multiple of the word, as CopyShort copies.
 bool SameBytes(TextView answer, const Text& name)
 {
-    for (std::size_t i = 0; i < name.size(); ++i) {
+    const std::size_t size = name.size();
+    auto sameAt = [&](std::size_t offset, auto word) {
+        auto other = word;
+        std::memcpy(&word, answer.data() + offset, sizeof word);
+        std::memcpy(&other, name.data() + offset, sizeof other);
+        return word == other;
+    };
+    if (size >= 8 && size <= 16)
+        return sameAt(0, std::uint64_t{}) && sameAt(size - 8, std::uint64_t{});
+    if (size >= 4 && size < 8)
+        return sameAt(0, std::uint32_t{}) && sameAt(size - 4, std::uint32_t{});
+    for (std::size_t i = 0; i < size; ++i) {
         if (answer[i] != name[i])
             return false;
     }
