@@ -12,7 +12,7 @@ namespace {
 
 bool IsSpace(int c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return c == ' ' || (c >= '\t' && c <= '\r');  // tab, line feed, vertical tab, form feed, CR
 }
 
 // The part of a line that `run` holds: its length up to the line end (or the run's end),
@@ -125,9 +125,10 @@ std::int32_t ReadNumber(TextView prompt)
     WriteText(prompt);
     while (IsSpace(PeekByte()))
         ReadByte();
-    bool negative = false;
-    if (PeekByte() == '+' || PeekByte() == '-')
-        negative = ReadByte() == '-';
+    const int sign = PeekByte();
+    const bool negative = sign == '-';
+    if (sign == '+' || sign == '-')
+        ConsumeBytes(1);
     std::int64_t magnitude = 0;
     for (BufferedBytes run = PeekBytes(); run.size > 0; run = PeekBytes()) {
         std::size_t digits = 0;
