@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "console_prompts.h"
 #include "exact_arithmetic.h"
@@ -143,7 +144,8 @@ std::size_t WriteAmount(float amount, TextView separator, char* const text)
     return static_cast<std::size_t>(out - text);
 }
 
-void RunQuote(const CountryRate& entry, TextView separator)
+// Not inlined: the scan spells out its visits, and each would hold a copy of the quote.
+[[gnu::noinline]] void RunQuote(const CountryRate& entry, TextView separator)
 {
     char letter = ReadLetter(LetterPrompt);
     if (letter != 'B' && letter != 'S') {
@@ -172,12 +174,16 @@ int ExchangeDialogue()
     while (answer != EndMarker && !InputEnded()) {
         answer = ReadTextLine(CountryPrompt);
         // The length is read once for the whole scan, and an entry of another length is passed
-        // over on that one comparison.
+        // over on that one comparison. Every entry is visited, in table order: the comma fold
+        // spells out the twelve visits, so that each is its one comparison, with no loop around.
         const std::size_t length = answer.size();
-        for (const CountryRate& entry : table) {
-            if (entry.country.size() == length && SameBytes(answer, entry.country))
-                RunQuote(entry, separator);
-        }
+        [&]<std::size_t... Index>(std::index_sequence<Index...>) {
+            auto visit = [&](const CountryRate& entry) {
+                if (entry.country.size() == length && SameBytes(answer, entry.country))
+                    RunQuote(entry, separator);
+            };
+            (visit(table[Index]), ...);
+        }(std::make_index_sequence<CountryCount>{});
     }
     ReadByte();  // on a console, waits until the user ends one more line
     return 0;
