@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "decimal_digits.h"
 #include "input_buffer.h"
 #include "output_buffer.h"
 
@@ -84,7 +85,12 @@ void WriteNumber(std::int32_t n)
     constexpr std::size_t Longest = 11;
     if (static_cast<std::size_t>(outputSpace.end - outputSpace.next) < Longest)
         FlushOutput();
-    outputSpace.next = std::to_chars(outputSpace.next, outputSpace.end, n).ptr;
+    char* out = outputSpace.next;
+    if (n < 0)
+        *out++ = '-';
+    // The magnitude of INT32_MIN is one past INT32_MAX: taken in unsigned arithmetic.
+    const auto magnitude = n < 0 ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
+    outputSpace.next = WriteDecimal(out, magnitude);
 }
 
 void WriteLabelledLine(TextView label, TextView value)

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "console_prompts.h"
+#include "decimal_digits.h"
 #include "exact_arithmetic.h"
 #include "input_buffer.h"
 #include "rate_table.h"
@@ -110,7 +111,6 @@ std::size_t WriteAmount(float amount, TextView separator, char* const text)
 
     if (amount < 0)
         put("-");
-    char* const end = text + AmountCapacity;
     if (shownExponent > MaxIntegerDigits) {
         std::uint32_t significant = shown;  // the digits shown, without trailing zeros
         while (significant % 10 == 0)
@@ -119,7 +119,7 @@ std::size_t WriteAmount(float amount, TextView separator, char* const text)
         // first digit then taken back from the front of them.
         char* const first = out;
         char* const digits = out + separator.size();
-        out = std::to_chars(digits, end, significant).ptr;
+        out = WriteDecimal(digits, significant);
         *first = *digits;
         if (out - digits > 1) {
             char* place = first + 1;
@@ -129,7 +129,7 @@ std::size_t WriteAmount(float amount, TextView separator, char* const text)
             out = first + 1;
         }
         put("E");
-        return static_cast<std::size_t>(std::to_chars(out, end, shownExponent - 1).ptr - text);
+        return static_cast<std::size_t>(WriteDecimal(out, static_cast<std::uint32_t>(shownExponent - 1)) - text);
     }
 
     // The amount in hundredths: the digits kept stand for 10^(E - N) each, and E - N + 2 is 0
@@ -137,7 +137,7 @@ std::size_t WriteAmount(float amount, TextView separator, char* const text)
     // and the hundredths have one or two digits.
     const std::uint64_t hundredths = shown * Pow10[exponent - kept + Decimals];
     const auto cents = static_cast<unsigned>(hundredths % 100);
-    out = std::to_chars(out, end, static_cast<std::uint32_t>(hundredths / 100)).ptr;  // at most 8 digits
+    out = WriteDecimal(out, static_cast<std::uint32_t>(hundredths / 100));  // at most 8 digits
     put(separator);
     *out++ = static_cast<char>('0' + cents / 10);
     *out++ = static_cast<char>('0' + cents % 10);

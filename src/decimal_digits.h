@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "exact_arithmetic.h"
+
+// Whole numbers in decimal, written where they go: the text std::to_chars gives, for the few
+// numbers of each quote, with the count of digits found at once from the bit length (to_chars
+// finds it by a loop of comparisons) and the digits two at a time from a table of the pairs.
+
+// "00", "01", ..., "99".
+inline constexpr auto DigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// The count of decimal digits of `value`, 1 for 0: from its bit length, one less than the count
+// or the count itself (log10 2 is just above 1233 / 4096), then one comparison. Setting the
+// lowest bit makes 0 count as 1 and moves no other value across a power of ten, which is even.
+inline int DecimalDigitCount(std::uint32_t value)
+{
+    value |= 1;
+    const int estimate = static_cast<int>((std::bit_width(value) * 1233) >> 12);
+    return estimate + (value >= Pow10[estimate] ? 1 : 0);
+}
+
+// Writes `value` at `out`, without leading zeros, and returns the end: at most 10 bytes.
+inline char* WriteDecimal(char* out, std::uint32_t value)
+{
+    char* const end = out + DecimalDigitCount(value);
+    char* pair = end;
+    while (value >= 100) {
+        const std::uint32_t rest = value / 100;
+        pair -= 2;
+        std::memcpy(pair, DigitPairs.data() + 2 * (value - 100 * rest), 2);
+        value = rest;
+    }
+    if (value >= 10)
+        std::memcpy(pair - 2, DigitPairs.data() + 2 * value, 2);
+    else
+        pair[-1] = static_cast<char>('0' + value);
+    return end;
+}
