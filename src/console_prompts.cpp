@@ -1,7 +1,6 @@
 #include "console_prompts.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <limits>
 
