@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -21,20 +20,10 @@ inline constexpr auto DigitPairs = [] {
     return pairs;
 }();
 
-// The count of decimal digits of `value`, 1 for 0: from its bit length, one less than the count
-// or the count itself (log10 2 is just above 1233 / 4096), then one comparison. Setting the
-// lowest bit makes 0 count as 1 and moves no other value across a power of ten, which is even.
-inline int DecimalDigitCount(std::uint32_t value)
-{
-    value |= 1;
-    const int estimate = static_cast<int>((std::bit_width(value) * 1233) >> 12);
-    return estimate + (value >= Pow10[estimate] ? 1 : 0);
-}
-
 // Writes `value` at `out`, without leading zeros, and returns the end: at most 10 bytes.
 inline char* WriteDecimal(char* out, std::uint32_t value)
 {
-    char* const end = out + DecimalDigitCount(value);
+    char* const end = out + DecimalLength(value);
     char* pair = end;
     while (value >= 100) {
         const std::uint32_t rest = value / 100;

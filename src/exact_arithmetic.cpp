@@ -64,14 +64,6 @@ bool ExactInteger(float value, std::uint64_t& digits, int& scale)
     return true;
 }
 
-// The count of decimal digits of `n`: from its bit length, one less than the count or the count
-// itself (log10 2 is just above 1233 / 4096), then one comparison.
-int DecimalLength(std::uint64_t n)
-{
-    const int estimate = static_cast<int>((std::bit_width(n | 1) * 1233) >> 12);
-    return estimate + (n >= Pow10[estimate] ? 1 : 0);
-}
-
 // `n` / 2^count, rounded to nearest with ties to even, for `n` below 2^63 and `count` from 1 to
 // 63: adding half the unit less one, and one more when the last bit kept is odd, carries
 // exactly when the quotient must round up. Inline, so that a constant count shifts by a constant.

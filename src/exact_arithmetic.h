@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -33,6 +34,16 @@ constexpr std::array<std::uint64_t, Count> PowersOf()
 
 // 10^0 to 10^19, every power of ten that fits in 64 bits.
 inline constexpr auto Pow10 = PowersOf<10, 20>();
+
+// The count of decimal digits of `n`, 1 for 0: from its bit length, one less than the count or
+// the count itself (log10 2 is just above 1233 / 4096), then one comparison. Setting the lowest
+// bit makes 0 count as 1 and moves no other value across a power of ten, which is even.
+inline int DecimalLength(std::uint64_t n)
+{
+    n |= 1;
+    const int estimate = static_cast<int>((std::bit_width(n) * 1233) >> 12);
+    return estimate + (n >= Pow10[estimate] ? 1 : 0);
+}
 
 inline constexpr int CorrectDigitCount = 18;
 
