@@ -72,12 +72,6 @@ void KeepLineBytes(const char* data, const LinePart& part)
 
 }  // namespace
 
-void WriteTextLine(TextView text)
-{
-    WriteText(text);
-    WriteBytes("\n", 1);
-}
-
 void WriteNumber(std::int32_t n)
 {
     // Written where it goes: at most a sign and ten digits.
@@ -90,13 +84,6 @@ void WriteNumber(std::int32_t n)
     // The magnitude of INT32_MIN is one past INT32_MAX: taken in unsigned arithmetic.
     const auto magnitude = n < 0 ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
     outputSpace.next = WriteDecimal(out, magnitude);
-}
-
-void WriteLabelledLine(TextView label, TextView value)
-{
-    WriteText(label);
-    WriteBytes(" ", 1);
-    WriteTextLine(value);
 }
 
 TextView ReadTextLine(TextView prompt)

@@ -13,17 +13,28 @@
 // rest is read and dropped, which keeps memory bounded whatever the input.
 inline constexpr std::size_t MaxKeptLineLength = 256;
 
-// Inline: nearly every piece of output goes through it, and it is one buffered copy.
+// The writing routines of texts are inline: nearly every piece of output goes through them, each
+// piece one buffered copy of a size that the caller mostly knows.
 inline void WriteText(TextView text)
 {
     WriteBytes(text.data(), text.size());
 }
 
-void WriteTextLine(TextView text);
-void WriteNumber(std::int32_t n);
+inline void WriteTextLine(TextView text)
+{
+    WriteText(text);
+    WriteBytes("\n", 1);
+}
 
 // Writes `label`, a space, `value` and a line end.
-void WriteLabelledLine(TextView label, TextView value);
+inline void WriteLabelledLine(TextView label, TextView value)
+{
+    WriteText(label);
+    WriteBytes(" ", 1);
+    WriteTextLine(value);
+}
+
+void WriteNumber(std::int32_t n);
 
 // Returns the next line without its line end, NUL bytes left out, at most MaxKeptLineLength
 // bytes of it. The end of the input ends the line too. The text is kept in a buffer of the
