@@ -16,8 +16,7 @@ bool IsSpace(int c)
 }
 
 // The part of a line that `run` holds: its length up to the line end (or the run's end),
-// whether the line end is in it, and whether a NUL byte is. Short lines, nearly all of them,
-// are scanned here at once; the rest of a long one is searched with memchr.
+// whether the line end is in it, and whether a NUL byte is.
 struct LinePart {
     std::size_t size;
     bool ended;
@@ -26,22 +25,19 @@ struct LinePart {
 
 LinePart FindLineEnd(BufferedBytes run)
 {
-    constexpr std::size_t ScannedHere = 32;
-    const std::size_t scanned = std::min(run.size, ScannedHere);
+    // The sentinel line feed after the run ends the scan where the line goes on past the run.
+    const char* next = run.data;
     bool hasNul = false;
-    for (std::size_t i = 0; i < scanned; ++i) {
-        // One comparison for the bytes of a line: only control bytes up to the line end need more.
-        if (static_cast<unsigned char>(run.data[i]) > '\n')
-            continue;
-        if (run.data[i] == '\n')
-            return {i, true, hasNul};
-        hasNul = hasNul || run.data[i] == '\0';
+    for (;; ++next) {
+        // One comparison for the bytes of a line: only control bytes need more.
+        while (static_cast<unsigned char>(*next) > '\n')
+            ++next;
+        if (*next == '\n')
+            break;
+        hasNul = hasNul || *next == '\0';
     }
-    const void* end = std::memchr(run.data + scanned, '\n', run.size - scanned);
-    const std::size_t size = end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - run.data)
-                                            : run.size;
-    hasNul = hasNul || std::memchr(run.data + scanned, '\0', size - scanned) != nullptr;
-    return {size, end != nullptr, hasNul};
+    const auto size = static_cast<std::size_t>(next - run.data);
+    return {size, size < run.size, hasNul};
 }
 
 // The last line ReadTextLine read, as much of it as is kept.
@@ -123,13 +119,11 @@ std::int32_t ReadNumber(TextView prompt)
         ConsumeBytes(1);
     std::int64_t magnitude = 0;
     for (BufferedBytes run = PeekBytes(); run.size > 0; run = PeekBytes()) {
-        std::size_t digits = 0;
-        for (; digits < run.size; ++digits) {
-            const auto digit = static_cast<unsigned>(static_cast<unsigned char>(run.data[digits]) - '0');
-            if (digit > 9)
-                break;
+        // The sentinel after the run is no digit: it ends the loop when the run does.
+        const char* next = run.data;
+        for (unsigned digit; (digit = static_cast<unsigned char>(*next) - unsigned{'0'}) <= 9; ++next)
             magnitude = std::min(magnitude * 10 + digit, Limit);
-        }
+        const auto digits = static_cast<std::size_t>(next - run.data);
         ConsumeBytes(digits);
         if (digits < run.size)
             break;

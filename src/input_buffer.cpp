@@ -13,6 +13,7 @@ namespace {
 constexpr std::size_t RedirectedReadCapacity = 64 * 1024;
 constexpr char CarriageReturn = '\r';
 constexpr char EndOfFileByte = 26;
+constexpr char Sentinel = '\n';
 
 struct Input {
     ByteSource source = {ReadStandardInput, WaitForStandardInput, SeekStandardInput};
@@ -27,7 +28,7 @@ struct Input {
     std::ptrdiff_t endOfFileByteAt = -1;
     std::size_t position = 0;
     std::size_t end = 0;
-    char buffer[RedirectedReadCapacity];
+    char buffer[RedirectedReadCapacity + 1];  // and the sentinel after the bytes buffered
 };
 
 Input input;
@@ -81,6 +82,7 @@ bool Refill()
 {
     input.position = 0;
     input.end = 0;
+    input.buffer[0] = Sentinel;
     while (!input.sourceDone) {
         FlushOutput();
         std::size_t capacity = input.console ? ConsoleReadCapacity : RedirectedReadCapacity;
@@ -98,6 +100,7 @@ bool Refill()
             break;
         }
         input.end = Translate(input.buffer, static_cast<std::size_t>(count));
+        input.buffer[input.end] = Sentinel;
         if (input.end > 0)
             return true;
     }
