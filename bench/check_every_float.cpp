@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "exact_arithmetic.h"
-#include "exchange_dialogue.h"
+#include "formatted_amount.h"
 #include "rate_table.h"
 #include "reference_amount.h"
 
@@ -93,7 +93,7 @@ void CheckAmounts(unsigned threads)
         std::memcpy(&amount, &pattern, sizeof amount);
         if (!std::isfinite(amount))
             return 0;
-        std::string ours(AmountView(FormatAmount(amount, point)));
+        std::string ours = FormattedAmount(amount, point);
         std::string reference = ReferenceAmount(amount, point);
         if (ours != reference) {
             char line[160];

@@ -70,16 +70,14 @@ void KeepLineBytes(const char* data, const LinePart& part)
 
 void WriteNumber(std::int32_t n)
 {
-    // Written where it goes: at most a sign and ten digits.
-    constexpr std::size_t Longest = 11;
-    if (static_cast<std::size_t>(outputSpace.end - outputSpace.next) < Longest)
-        FlushOutput();
-    char* out = outputSpace.next;
-    if (n < 0)
-        *out++ = '-';
-    // The magnitude of INT32_MIN is one past INT32_MAX: taken in unsigned arithmetic.
-    const auto magnitude = n < 0 ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
-    outputSpace.next = WriteDecimal(out, magnitude);
+    // At most a sign and ten digits.
+    WriteTextInPlace(11, [n](char* out) {
+        if (n < 0)
+            *out++ = '-';
+        // The magnitude of INT32_MIN is one past INT32_MAX: taken in unsigned arithmetic.
+        const auto magnitude = n < 0 ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
+        return WriteDecimal(out, magnitude);
+    });
 }
 
 TextView ReadTextLine(TextView prompt)

@@ -71,11 +71,54 @@ bool SameBytes(TextView answer, const Text& name)
     return true;
 }
 
-// Writes the amount's text at `out` (room for AmountCapacity bytes), as FormatAmount gives it,
-// and returns its length.
-std::size_t WriteAmount(float amount, TextView separator, char* const text)
+// Not inlined: the scan spells out its visits, and each would hold a copy of the quote.
+[[gnu::noinline]] void RunQuote(const CountryRate& entry, TextView separator)
 {
-    char* out = text;
+    char letter = ReadLetter(LetterPrompt);
+    if (letter != 'B' && letter != 'S') {
+        WriteTextLine(Nothing);
+        return;
+    }
+    std::int32_t pounds = ReadNumber(PoundsPrompt);
+    float amount = ProductRoundedOnce(pounds, letter == 'B' ? entry.buyRate : entry.sellRate);
+    WriteNumber(pounds);
+    WriteText(ExchangesFor);
+    WriteTextInPlace(AmountCapacity, [&](char* out) { return FormatAmount(amount, separator, out); });
+    WriteLabelledLine(Space, entry.currency);
+    WriteTextLine(Nothing);
+}
+
+}  // namespace
+
+int ExchangeDialogue()
+{
+    const Text separator = LocaleDecimalSeparator();
+    RateTable table;
+    LoadRates(table);
+    TextView answer = "Yes";
+    // Once a read has met the end of the input, nothing more can be answered: the dialogue ends
+    // as after "*", when the scan of the last answer is done.
+    while (answer != EndMarker && !InputEnded()) {
+        answer = ReadTextLine(CountryPrompt);
+        // The length is read once for the whole scan, and an entry of another length is passed
+        // over on that one comparison. Every entry is visited, in table order: the comma fold
+        // spells out the twelve visits, so that each is its one comparison, with no loop around.
+        const std::size_t length = answer.size();
+        [&]<std::size_t... Index>(std::index_sequence<Index...>) {
+            auto visit = [&](const CountryRate& entry) {
+                if (entry.country.size() == length && SameBytes(answer, entry.country))
+                    RunQuote(entry, separator);
+            };
+            (visit(table[Index]), ...);
+        }(std::make_index_sequence<CountryCount>{});
+    }
+    ReadByte();  // on a console, waits until the user ends one more line
+    return 0;
+}
+
+char* FormatAmount(float amount, TextView separator, char* out)
+{
+    separator = separator.substr(0, MB_LEN_MAX);
     // A byte at a time: the pieces are a few bytes long, too short for a call to memcpy to pay.
     auto put = [&out](TextView piece) {
         for (char c : piece)
@@ -85,11 +128,11 @@ std::size_t WriteAmount(float amount, TextView separator, char* const text)
         put("0");
         put(separator);
         put("00");
-        return static_cast<std::size_t>(out - text);
+        return out;
     };
     if (std::isnan(amount) || std::isinf(amount)) {
         put(std::isnan(amount) ? "NAN" : amount < 0 ? "-INF" : "INF");
-        return static_cast<std::size_t>(out - text);
+        return out;
     }
     if (amount == 0)
         return zero();
@@ -128,7 +171,7 @@ std::size_t WriteAmount(float amount, TextView separator, char* const text)
             out = first + 1;
         }
         put("E");
-        return static_cast<std::size_t>(WriteDecimal(out, static_cast<std::uint32_t>(shownExponent - 1)) - text);
+        return WriteDecimal(out, static_cast<std::uint32_t>(shownExponent - 1));
     }
 
     // The amount in hundredths: the digits kept stand for 10^(E - N) each, and E - N + 2 is 0
@@ -140,57 +183,5 @@ std::size_t WriteAmount(float amount, TextView separator, char* const text)
     put(separator);
     *out++ = static_cast<char>('0' + cents / 10);
     *out++ = static_cast<char>('0' + cents % 10);
-    return static_cast<std::size_t>(out - text);
-}
-
-// Not inlined: the scan spells out its visits, and each would hold a copy of the quote.
-[[gnu::noinline]] void RunQuote(const CountryRate& entry, TextView separator)
-{
-    char letter = ReadLetter(LetterPrompt);
-    if (letter != 'B' && letter != 'S') {
-        WriteTextLine(Nothing);
-        return;
-    }
-    std::int32_t pounds = ReadNumber(PoundsPrompt);
-    float amount = ProductRoundedOnce(pounds, letter == 'B' ? entry.buyRate : entry.sellRate);
-    WriteNumber(pounds);
-    WriteText(ExchangesFor);
-    WriteText(AmountView(FormatAmount(amount, separator)));
-    WriteLabelledLine(Space, entry.currency);
-    WriteTextLine(Nothing);
-}
-
-}  // namespace
-
-int ExchangeDialogue()
-{
-    const Text separator = LocaleDecimalSeparator();
-    RateTable table;
-    LoadRates(table);
-    TextView answer = "Yes";
-    // Once a read has met the end of the input, nothing more can be answered: the dialogue ends
-    // as after "*", when the scan of the last answer is done.
-    while (answer != EndMarker && !InputEnded()) {
-        answer = ReadTextLine(CountryPrompt);
-        // The length is read once for the whole scan, and an entry of another length is passed
-        // over on that one comparison. Every entry is visited, in table order: the comma fold
-        // spells out the twelve visits, so that each is its one comparison, with no loop around.
-        const std::size_t length = answer.size();
-        [&]<std::size_t... Index>(std::index_sequence<Index...>) {
-            auto visit = [&](const CountryRate& entry) {
-                if (entry.country.size() == length && SameBytes(answer, entry.country))
-                    RunQuote(entry, separator);
-            };
-            (visit(table[Index]), ...);
-        }(std::make_index_sequence<CountryCount>{});
-    }
-    ReadByte();  // on a console, waits until the user ends one more line
-    return 0;
-}
-
-AmountText FormatAmount(float amount, TextView separator)
-{
-    AmountText text;
-    text.size = WriteAmount(amount, separator.substr(0, MB_LEN_MAX), text.bytes);
-    return text;
+    return out;
 }

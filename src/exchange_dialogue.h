@@ -13,19 +13,10 @@ int ExchangeDialogue();
 // or a sign, 8 digits, the separator, 'E' and a two-digit power of ten; NAN and INF fit too.
 inline constexpr std::size_t AmountCapacity = 13 + MB_LEN_MAX;
 
-// An amount's text, held in place, so that no string is made for each quote.
-struct AmountText {
-    char bytes[AmountCapacity];
-    std::size_t size = 0;
-};
-
-inline TextView AmountView(const AmountText& text)
-{
-    return {text.bytes, text.size};
-}
-
-// The amount as the exchange line shows it, with `separator` (one character, all of its bytes;
-// only the first MB_LEN_MAX are taken) as the decimal point:
+// Writes the amount at `out`, which has room for AmountCapacity bytes, as the exchange line shows
+// it, and returns the end of what it wrote; `separator` (one character, all of its bytes; only
+// the first MB_LEN_MAX are taken) stands as the decimal point. The text is written where it
+// goes, into the output in the dialogue, so that none is made and copied for each quote:
 //   2146 -> "2146.00", 7115658.5 -> "7115658.50", 99739408 -> "99739408.00",
 //   100671552 -> "1.0067155E8", 100000000 -> "1E8", -0.004 -> "0.00"; with "\xd9\xab" (U+066B,
 //   the Arabic decimal separator, in UTF-8), 2146 -> "2146\xd9\xab" "00".
@@ -36,4 +27,4 @@ inline TextView AmountView(const AmountText& text)
 // most 7 more digits only if any are left, 'E' and the power of ten. Otherwise exactly two
 // decimals follow the separator. A value that rounds to zero has no sign. Non-finite values,
 // which the dialogue never produces, give "INF", "-INF" and "NAN".
-AmountText FormatAmount(float amount, TextView separator);
+char* FormatAmount(float amount, TextView separator, char* out);

@@ -74,3 +74,15 @@ void WriteLong(const char* data, std::size_t size);
 // Writes out everything buffered. A write that fails ends the program with status 1 and the
 // error on standard error; what was buffered is never written twice.
 void FlushOutput();
+
+// A place in the buffer for at most `capacity` bytes (not more than ShortWrite) that the caller
+// writes there itself, what is buffered written out first when there is less room; the caller
+// then moves outputSpace.next to the end of what it wrote. A text made where it goes is never
+// copied.
+inline char* ReserveOutput(std::size_t capacity)
+{
+    if (capacity > static_cast<std::size_t>(outputSpace.end - outputSpace.next))
+        FlushOutput();
+    return outputSpace.next;
+}
+

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "exchange_dialogue.h"
+#include "formatted_amount.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ template <std::size_t N>
 void ExpectFormats(const Row (&rows)[N], const std::string& separator = ".")
 {
     for (const Row& row : rows)
-        EXPECT_EQ(AmountView(FormatAmount(row.amount, separator)), row.expected)
+        EXPECT_EQ(FormattedAmount(row.amount, separator), row.expected)
             << "amount " << std::hexfloat << row.amount;
 }
 

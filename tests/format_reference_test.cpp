@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "exchange_dialogue.h"
+#include "formatted_amount.h"
 #include "reference_amount.h"
 
 namespace {
@@ -26,7 +26,7 @@ TEST(FormatAmount, AgreesWithTheExactReferenceOnAMillionFloats)
         if (!std::isfinite(amount))
             continue;
         // A separator of two bytes (U+066B in UTF-8), so that no length is taken for one.
-        std::string ours(AmountView(FormatAmount(amount, ArabicSeparator)));
+        std::string ours = FormattedAmount(amount, ArabicSeparator);
         std::string reference = ReferenceAmount(amount, ArabicSeparator);
         if (ours != reference) {
             ++mismatches;
