@@ -86,17 +86,18 @@ std::uint64_t DivideRoundingHalfEven(std::uint64_t n)
 // 2^64 on). Widening to double is exact, and to_chars rounds the exact binary value correctly;
 // its scientific form is "d.ddddddddddddddddde+XX" (or e-XX). Kept out of line: it is rare, and
 // its buffer would cost the common route a stack guard.
-[[gnu::noinline]] int CorrectDigitsThroughDouble(float value, std::uint64_t& digits)
+[[gnu::noinline]] DecimalDigits CorrectDigitsThroughDouble(float value)
 {
     char text[32];
     auto result = std::to_chars(text, text + sizeof text, std::fabs(static_cast<double>(value)),
                                 std::chars_format::scientific, CorrectDigitCount - 1);
     text[1] = text[0];  // the 18 digits, without the point between the first two
+    std::uint64_t digits = 0;
     std::from_chars(text + 1, text + 1 + CorrectDigitCount, digits);
     const char* exponentSign = text + 1 + CorrectDigitCount + 1;
     int exponent = 0;
     std::from_chars(exponentSign + 1, result.ptr, exponent);
-    return (*exponentSign == '-' ? -exponent : exponent) + 1;
+    return {digits, (*exponentSign == '-' ? -exponent : exponent) + 1};
 }
 
 }  // namespace
@@ -138,7 +139,7 @@ float ProductRoundedOnce(std::int32_t factor, float value)
     return std::bit_cast<float>(sign | static_cast<std::uint32_t>(std::min(bits, Infinity)));
 }
 
-int CorrectDigits(float value, std::uint64_t& digits)
+DecimalDigits CorrectDigits(float value)
 {
     std::uint64_t integer = 0;
     int scale = 0;
@@ -154,9 +155,8 @@ int CorrectDigits(float value, std::uint64_t& digits)
                 ++exponent;
             }
         }
-        digits = integer * Pow10[CorrectDigitCount - std::min(length, CorrectDigitCount)];
-        return exponent;
+        return {integer * Pow10[CorrectDigitCount - std::min(length, CorrectDigitCount)], exponent};
     }
 
-    return CorrectDigitsThroughDouble(value, digits);
+    return CorrectDigitsThroughDouble(value);
 }

@@ -137,8 +137,7 @@ char* FormatAmount(float amount, TextView separator, char* out)
     if (amount == 0)
         return zero();
 
-    std::uint64_t correct = 0;
-    int exponent = CorrectDigits(amount, correct);
+    const auto [correct, exponent] = CorrectDigits(amount);
     // The second rounding keeps N = min(8, E + 2) digits, half up on the first dropped one: it
     // needs only the first nine of the 18, and adding 5 at the first dropped digit, then
     // cutting, rounds half up. A carry out of the first digit leaves 10^N.

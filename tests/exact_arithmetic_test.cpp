@@ -129,8 +129,7 @@ TEST(CorrectDigits, RoundsTheExactExpansionOnceTiesToEven)
         {0x1.fffffep+63f, "184467429741979238", 20},       // ...923840: the last float below 2^64
     };
     for (const DigitsCase& row : rows) {
-        std::uint64_t digits = 0;
-        const int exponent = CorrectDigits(row.value, digits);
+        const auto [digits, exponent] = CorrectDigits(row.value);
         EXPECT_EQ(std::to_string(digits), row.digits) << row.value;
         EXPECT_EQ(exponent, row.exponent) << row.value;
     }
