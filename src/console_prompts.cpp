@@ -84,10 +84,12 @@ TextView ReadTextLine(TextView prompt)
 {
     WriteText(prompt);
     line.size = 0;
-    // The line end is looked for in what is buffered, and the run before it taken at once.
+    // The line end is looked for in what is buffered, and the run before it taken at once. An
+    // empty part, as the rest of a line after a number mostly is, has nothing to keep.
     for (BufferedBytes run = PeekBytes(); run.size > 0; run = PeekBytes()) {
         const LinePart part = FindLineEnd(run);
-        KeepLineBytes(run.data, part);
+        if (part.size > 0)
+            KeepLineBytes(run.data, part);
         ConsumeBytes(part.ended ? part.size + 1 : part.size);
         if (part.ended)
             break;
