@@ -20,10 +20,11 @@ inline constexpr auto DigitPairs = [] {
     return pairs;
 }();
 
-// Writes `value` at `out`, without leading zeros, and returns the end: at most 10 bytes.
-inline char* WriteDecimal(char* out, std::uint32_t value)
+// Writes `value`, which has exactly `count` decimal digits (1 for 0), at `out` and returns the
+// end: for a caller that knows the count already.
+inline char* WriteDigits(char* out, std::uint32_t value, int count)
 {
-    char* const end = out + DecimalLength(value);
+    char* const end = out + count;
     char* pair = end;
     while (value >= 100) {
         const std::uint32_t rest = value / 100;
@@ -36,4 +37,10 @@ inline char* WriteDecimal(char* out, std::uint32_t value)
     else
         pair[-1] = static_cast<char>('0' + value);
     return end;
+}
+
+// Writes `value` at `out`, without leading zeros, and returns the end: at most 10 bytes.
+inline char* WriteDecimal(char* out, std::uint32_t value)
+{
+    return WriteDigits(out, value, DecimalLength(value));
 }

@@ -153,16 +153,18 @@ char* FormatAmount(float amount, TextView separator, char* out)
     if (amount < 0)
         put("-");
     if (shownExponent > MaxIntegerDigits) {
-        std::uint32_t significant = shown;  // the digits shown, without trailing zeros
-        while (significant % 10 == 0)
+        // The digits shown, without trailing zeros: N of them, or 10^N after a carry.
+        std::uint32_t significant = shown;
+        int count = shownExponent > exponent ? kept + 1 : kept;
+        for (; significant % 10 == 0; --count)
             significant /= 10;
         // The first digit, then the separator and the others: written from the separator on, the
         // first digit then taken back from the front of them.
         char* const first = out;
         char* const digits = out + separator.size();
-        out = WriteDecimal(digits, significant);
+        out = WriteDigits(digits, significant, count);
         *first = *digits;
-        if (out - digits > 1) {
+        if (count > 1) {
             char* place = first + 1;
             for (char c : separator)
                 *place++ = c;
@@ -170,7 +172,8 @@ char* FormatAmount(float amount, TextView separator, char* out)
             out = first + 1;
         }
         put("E");
-        return WriteDecimal(out, static_cast<std::uint32_t>(shownExponent - 1));
+        const int power = shownExponent - 1;  // at most 38, the largest float's
+        return WriteDigits(out, static_cast<std::uint32_t>(power), power >= 10 ? 2 : 1);
     }
 
     // The amount in hundredths: the digits kept stand for 10^(E - N) each, and E - N + 2 is 0
@@ -178,7 +181,9 @@ char* FormatAmount(float amount, TextView separator, char* out)
     // and the hundredths have one or two digits.
     const std::uint64_t hundredths = shown * Pow10[exponent - kept + Decimals];
     const auto cents = static_cast<unsigned>(hundredths % 100);
-    out = WriteDecimal(out, static_cast<std::uint32_t>(hundredths / 100));  // at most 8 digits
+    // The integer part has as many digits as the shown exponent says (E, one more after a carry;
+    // at most 8), or is the one digit 0 below one.
+    out = WriteDigits(out, static_cast<std::uint32_t>(hundredths / 100), std::max(shownExponent, 1));
     put(separator);
     *out++ = static_cast<char>('0' + cents / 10);
     *out++ = static_cast<char>('0' + cents % 10);

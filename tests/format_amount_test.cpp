@@ -67,6 +67,9 @@ TEST(FormatAmount, CarryAddsADigit)
         {Below(999.995f), "999.99"},
         {9.999f, "10.00"},         // 9.99899959... keeps 9.99|8 and rounds to 10.00
         {0.01f, "0.01"},           // 0.00999999977...: a carry out of the single digit kept
+        // The floats just below 10^12 and 10^19 keep 99999999|5... and carry in the exponent form.
+        {999999995904.0f, "1E12"},
+        {9999999980506447872.0f, "1E19"},
     });
 }
 
