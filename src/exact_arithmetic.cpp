@@ -112,7 +112,9 @@ float ProductRoundedOnce(std::int32_t factor, float value)
     if (!std::isfinite(value))  // no rounding to make: only the sign and NaN remain
         return static_cast<float>(factor) * value;
     const auto [significand, exponent] = Decompose(value);
-    const std::uint32_t sign = (factor < 0) != std::signbit(value) ? 0x80000000u : 0;
+    // The sign bit of the product: the two signs' bits, exclusive-or'ed.
+    constexpr std::uint32_t SignBit = 0x80000000u;
+    const std::uint32_t sign = (static_cast<std::uint32_t>(factor) ^ std::bit_cast<std::uint32_t>(value)) & SignBit;
     const std::uint64_t product = significand * static_cast<std::uint64_t>(std::abs(std::int64_t{factor}));
     if (product == 0)
         return std::bit_cast<float>(sign);

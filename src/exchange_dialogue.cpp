@@ -185,7 +185,6 @@ char* FormatAmount(float amount, TextView separator, char* out)
     // at most 8), or is the one digit 0 below one.
     out = WriteDigits(out, static_cast<std::uint32_t>(hundredths / 100), std::max(shownExponent, 1));
     put(separator);
-    *out++ = static_cast<char>('0' + cents / 10);
-    *out++ = static_cast<char>('0' + cents % 10);
-    return out;
+    std::memcpy(out, DigitPairs.data() + 2 * cents, 2);
+    return out + 2;
 }
