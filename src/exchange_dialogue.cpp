@@ -100,13 +100,18 @@ int ExchangeDialogue()
     // as after "*", when the scan of the last answer is done.
     while (answer != EndMarker && !InputEnded()) {
         answer = ReadTextLine(CountryPrompt);
-        // The length is read once for the whole scan, and an entry of another length is passed
-        // over on that one comparison. Every entry is visited, in table order: the comma fold
-        // spells out the twelve visits, so that each is its one comparison, with no loop around.
+        // The length and the first byte are read once for the whole scan. An entry of another
+        // length is passed over on that one comparison, and one of the same length on the first
+        // byte (no two names of one length begin alike here), so that the rest is compared for
+        // at most one. An empty name's first byte is its terminating NUL, as `first` is for an
+        // empty answer. Every entry is visited, in table order: the comma fold spells out the
+        // twelve visits, so that each is its few comparisons, with no loop around.
         const std::size_t length = answer.size();
+        const char first = length > 0 ? answer[0] : '\0';
         [&]<std::size_t... Index>(std::index_sequence<Index...>) {
             auto visit = [&](const CountryRate& entry) {
-                if (entry.country.size() == length && SameBytes(answer, entry.country))
+                if (entry.country.size() == length && entry.country[0] == first &&
+                    SameBytes(answer, entry.country))
                     RunQuote(entry, separator);
             };
             (visit(table[Index]), ...);
