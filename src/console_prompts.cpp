@@ -15,11 +15,10 @@ bool IsSpace(int c)
     return c == ' ' || (c >= '\t' && c <= '\r');  // tab, line feed, vertical tab, form feed, CR
 }
 
-// The part of a line that `run` holds: its length up to the line end (or the run's end),
-// whether the line end is in it, and whether a NUL byte is.
+// The part of a line that `run` holds: its length up to the line end (or the run's end; the
+// line end is in the run when it is shorter), and whether a NUL byte is in it.
 struct LinePart {
     std::size_t size;
-    bool ended;
     bool hasNul;
 };
 
@@ -36,8 +35,7 @@ LinePart FindLineEnd(BufferedBytes run)
             break;
         hasNul = hasNul || *next == '\0';
     }
-    const auto size = static_cast<std::size_t>(next - run.data);
-    return {size, size < run.size, hasNul};
+    return {static_cast<std::size_t>(next - run.data), hasNul};
 }
 
 // The last line ReadTextLine read, as much of it as is kept.
@@ -88,10 +86,11 @@ TextView ReadTextLine(TextView prompt)
     // empty part, as the rest of a line after a number mostly is, has nothing to keep.
     for (BufferedBytes run = PeekBytes(); run.size > 0; run = PeekBytes()) {
         const LinePart part = FindLineEnd(run);
+        const bool ended = part.size < run.size;
         if (part.size > 0)
             KeepLineBytes(run.data, part);
-        ConsumeBytes(part.ended ? part.size + 1 : part.size);
-        if (part.ended)
+        ConsumeBytes(ended ? part.size + 1 : part.size);
+        if (ended)
             break;
     }
     return {line.bytes, line.size};
