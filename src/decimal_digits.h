@@ -26,16 +26,17 @@ inline char* WriteDigits(char* out, std::uint32_t value, int count)
 {
     char* const end = out + count;
     char* pair = end;
-    while (value >= 100) {
-        const std::uint32_t rest = value / 100;
+    std::uint64_t rest = value;  // as wide as an index, so that it indexes the table as it is
+    while (rest >= 100) {
+        const std::uint64_t high = static_cast<std::uint32_t>(rest) / 100u;
         pair -= 2;
-        std::memcpy(pair, DigitPairs.data() + 2 * (value - 100 * rest), 2);
-        value = rest;
+        std::memcpy(pair, DigitPairs.data() + 2 * (rest - 100 * high), 2);
+        rest = high;
     }
-    if (value >= 10)
-        std::memcpy(pair - 2, DigitPairs.data() + 2 * value, 2);
+    if (rest >= 10)
+        std::memcpy(pair - 2, DigitPairs.data() + 2 * rest, 2);
     else
-        pair[-1] = static_cast<char>('0' + value);
+        pair[-1] = static_cast<char>('0' + rest);
     return end;
 }
 
