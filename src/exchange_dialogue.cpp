@@ -83,6 +83,7 @@ bool SameBytes(TextView answer, const Text& name)
     float amount = ProductRoundedOnce(pounds, letter == 'B' ? entry.buyRate : entry.sellRate);
     WriteNumber(pounds);
     WriteText(ExchangesFor);
+    static_assert(AmountCapacity <= ShortWrite, "the amount's place is one short write");
     WriteTextInPlace(AmountCapacity, [&](char* out) { return FormatAmount(amount, separator, out); });
     WriteLabelledLine(Space, entry.currency);
     WriteTextLine(Nothing);
@@ -158,7 +159,8 @@ char* FormatAmount(float amount, TextView separator, char* out)
     if (amount < 0)
         put("-");
     if (shownExponent > MaxIntegerDigits) {
-        // The digits shown, without trailing zeros: N of them, or 10^N after a carry.
+        // The digits shown, without trailing zeros: `shown` has N digits, N + 1 when a carry made
+        // it 10^N, and each zero stripped is counted off.
         std::uint32_t significant = shown;
         int count = shownExponent > exponent ? kept + 1 : kept;
         for (; significant % 10 == 0; --count)
