@@ -203,12 +203,16 @@ def main():
         one_in = os.path.join(scratch, "one.in")
         with open(one_in, "w") as f:
             f.write("Austria\nB\n100\n*\n\n")
-        startup = statistics.median(timed([program], one_in) for _ in range(20))
-        print(f"one-quote session (start-up): {startup * 1e3:.2f} ms")
+        # A few milliseconds each, so many runs, the two programs in turn: a slow spell of the
+        # machine then falls on both alike.
+        starts = {"program": [], "baseline": []}
+        for _ in range(200):
+            starts["program"].append(timed([program], one_in))
+            if args.baseline:
+                starts["baseline"].append(timed([os.path.abspath(args.baseline)], one_in))
+        print(f"one-quote session (start-up): {statistics.median(starts['program']) * 1e3:.2f} ms")
         if args.baseline:
-            baseline_startup = statistics.median(timed([os.path.abspath(args.baseline)], one_in)
-                                                 for _ in range(20))
-            print(f"baseline's one-quote session: {baseline_startup * 1e3:.2f} ms")
+            print(f"baseline's one-quote session: {statistics.median(starts['baseline']) * 1e3:.2f} ms")
 
         if not os.access(GNU_TIME, os.X_OK):
             print("peak memory:                (GNU time not installed: apt-get install time)")
