@@ -37,6 +37,8 @@ TEST(WriteRoutines, NumberAtTheEndOfAFullBuffer)
         for (std::size_t done = 0; done < filler; done += ShortWrite)
             WriteBytes(bytes.data() + done, std::min(ShortWrite, filler - done));
         WriteNumber(std::numeric_limits<std::int32_t>::min());
+        // Not one byte past the buffer, where a copy of it might still come out whole.
+        ASSERT_LE(outputSpace.next, outputSpace.end) << "after " << filler << " bytes";
         ASSERT_EQ(CapturedOutput(), bytes + number) << "after " << filler << " bytes";
     }
 }
