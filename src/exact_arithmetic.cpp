@@ -141,6 +141,18 @@ float ProductRoundedOnce(std::int32_t factor, float value)
     return std::bit_cast<float>(sign | static_cast<std::uint32_t>(std::min(bits, Infinity)));
 }
 
+std::uint64_t ScaledRoundedHalfUp(float value, int power)
+{
+    const auto [m, q] = Decompose(value);
+    const std::uint64_t scaled = m * Pow10[power];  // below 2^24 * 100, so below 2^31
+    if (q >= 0)
+        return scaled << q;
+    // Half of the last bit dropped is added, then the bits are dropped. Past 32 of them the
+    // result is 0 whatever the count, as it is at 32: `scaled` + 2^31 is still below 2^32.
+    const int dropped = std::min(-q, 32);
+    return (scaled + (std::uint64_t{1} << (dropped - 1))) >> dropped;
+}
+
 DecimalDigits CorrectDigits(float value)
 {
     std::uint64_t integer = 0;

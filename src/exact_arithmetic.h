@@ -45,6 +45,13 @@ inline int DecimalLength(std::uint64_t n)
     return estimate + (n >= Pow10[estimate] ? 1 : 0);
 }
 
+// |value| (finite) times 10^power, rounded to the nearest integer, halves up, for power 0 to 2 and
+// a result below 10^10: the float's own bits times the power of ten, in integer arithmetic, with
+// no decimal expansion made.
+//   ScaledRoundedHalfUp(2146.0f, 2) == 214600; ScaledRoundedHalfUp(-0.125f, 2) == 13 (12.5 up);
+//   ScaledRoundedHalfUp(0.004f, 2) == 0.
+std::uint64_t ScaledRoundedHalfUp(float value, int power);
+
 inline constexpr int CorrectDigitCount = 18;
 
 // The first 18 significant digits of the exact decimal expansion of |value| (finite, not zero),

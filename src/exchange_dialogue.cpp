@@ -1,8 +1,5 @@
 #include "exchange_dialogue.h"
 
-#include <algorithm>
-#include <array>
-#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -25,28 +22,9 @@ constexpr TextView ExchangesFor = " Pounds exchanges for ";
 constexpr TextView Nothing;
 constexpr TextView Space = " ";
 constexpr int SignificantDigits = 8;   // the most digits an amount shows
-constexpr int MaxIntegerDigits = 8;    // more than this before the point: exponent form
+// The least value with more than 8 digits before the point: from it on, the exponent form.
+constexpr float FirstExponentFormValue = 1e8f;
 constexpr int Decimals = 2;
-
-// x / 10^k for x below 2^31 and k up to 9, without a division instruction: x times
-// ceil(2^(31 + l) / 10^k), with 2^l the first power of two not below 10^k, shifted right by
-// 31 + l, is the quotient for every such x (checked for all of them).
-std::uint32_t DivideByPow10(std::uint32_t x, int k)
-{
-    struct Reciprocal {
-        std::uint64_t factor;
-        int shift;
-    };
-    static constexpr auto reciprocals = [] {
-        std::array<Reciprocal, 10> table{};
-        for (int i = 0; i < 10; ++i) {
-            const int shift = 31 + std::bit_width(Pow10[i] - 1);
-            table[i] = {((std::uint64_t{1} << shift) + Pow10[i] - 1) / Pow10[i], shift};
-        }
-        return table;
-    }();
-    return static_cast<std::uint32_t>((x * reciprocals[k].factor) >> reciprocals[k].shift);
-}
 
 // Byte-for-byte equality of an answer and a name of the same length, without a library call
 // for the short names compared here: up to 16 bytes as two words that overlap where the length
@@ -140,58 +118,59 @@ char* FormatAmount(float amount, TextView separator, char* out)
         put(std::isnan(amount) ? "NAN" : amount < 0 ? "-INF" : "INF");
         return out;
     }
-    if (amount == 0)
-        return zero();
-
-    const auto [correct, exponent] = CorrectDigits(amount);
-    // The second rounding keeps N = min(8, E + 2) digits, half up on the first dropped one: it
-    // needs only the first nine of the 18, and adding 5 at the first dropped digit, then
-    // cutting, rounds half up. A carry out of the first digit leaves 10^N.
-    const int kept = std::min(SignificantDigits, exponent + Decimals);
-    if (kept < 0)
-        return zero();
-    const auto leading = static_cast<std::uint32_t>(correct / Pow10[CorrectDigitCount - 9]);
-    const std::uint32_t shown = DivideByPow10(leading + 5 * static_cast<std::uint32_t>(Pow10[8 - kept]), 9 - kept);
-    if (shown == 0)
-        return zero();
-    const int shownExponent = exponent + (shown == Pow10[kept] ? 1 : 0);
-
-    if (amount < 0)
-        put("-");
-    if (shownExponent > MaxIntegerDigits) {
-        // The digits shown, without trailing zeros: `shown` has N digits, N + 1 when a carry made
-        // it 10^N, and each zero stripped is counted off.
-        std::uint32_t significant = shown;
-        int count = shownExponent > exponent ? kept + 1 : kept;
-        for (; significant % 10 == 0; --count)
-            significant /= 10;
-        // The first digit, then the separator and the others: written from the separator on, the
-        // first digit then taken back from the front of them.
-        char* const first = out;
-        char* const digits = out + separator.size();
-        out = WriteDigits(digits, significant, count);
-        *first = *digits;
-        if (count > 1) {
-            char* place = first + 1;
-            for (char c : separator)
-                *place++ = c;
-        } else {
-            out = first + 1;
-        }
-        put("E");
-        const int power = shownExponent - 1;  // at most 38, the largest float's
-        return WriteDigits(out, static_cast<std::uint32_t>(power), power >= 10 ? 2 : 1);
+    const float magnitude = std::fabs(amount);
+    if (magnitude < FirstExponentFormValue) {
+        // The fixed form keeps the digits down to 10^-2 below a million (N = E + 2), to 10^-1
+        // below ten million and to 10^0 below 10^8 (N = 8): `power` of them after the point,
+        // rounded once from the exact value. The first rounding, to 18 significant digits,
+        // could only change that where it moved the value onto or past a halfway point of the
+        // digits kept or a power of ten; it moves it by at most half a unit of the 18th digit,
+        // 10^(E-18) / 2. With |amount| = m * 2^q, m below 2^24, the value is an integer below
+        // 10^8 when q >= 0, which the first rounding keeps as it is; otherwise it is a halfway
+        // point itself (then of at most E + 3 digits, kept too) or at least 2^(q-1) / 10^power
+        // away from one, and 2^q is above 10^(E-1) / 2^24, far more than 10^(E-18). A power of
+        // ten is an integer or, below one, 2^-q times no integer: as far. Below 10^8 no carry
+        // reaches the exponent form, as the floats there are whole and the largest is 99999992.
+        const int power = magnitude < 1e6f ? 2 : magnitude < 1e7f ? 1 : 0;
+        const std::uint64_t hundredths = ScaledRoundedHalfUp(amount, power) * Pow10[Decimals - power];
+        if (hundredths == 0)
+            return zero();
+        if (amount < 0)
+            put("-");
+        const auto cents = static_cast<unsigned>(hundredths % 100);
+        out = WriteDecimal(out, static_cast<std::uint32_t>(hundredths / 100));
+        put(separator);
+        std::memcpy(out, DigitPairs.data() + 2 * cents, 2);
+        return out + 2;
     }
 
-    // The amount in hundredths: the digits kept stand for 10^(E - N) each, and E - N + 2 is 0
-    // below a million (N = E + 2), 1 or 2 above it (N = 8). Below one the integer part is "0"
-    // and the hundredths have one or two digits.
-    const std::uint64_t hundredths = shown * Pow10[exponent - kept + Decimals];
-    const auto cents = static_cast<unsigned>(hundredths % 100);
-    // The integer part has as many digits as the shown exponent says (E, one more after a carry;
-    // at most 8), or is the one digit 0 below one.
-    out = WriteDigits(out, static_cast<std::uint32_t>(hundredths / 100), std::max(shownExponent, 1));
-    put(separator);
-    std::memcpy(out, DigitPairs.data() + 2 * cents, 2);
-    return out + 2;
+    // The exponent form: E is 9 or more, so N is 8, and the 8 digits are rounded from the first
+    // nine of the 18, half up; a carry leaves 10^8, one more digit before the point.
+    const auto [correct, exponent] = CorrectDigits(amount);
+    const auto leading = static_cast<std::uint32_t>(correct / Pow10[CorrectDigitCount - 9]);
+    const std::uint32_t shown = (leading + 5) / 10;
+    const bool carried = shown == Pow10[SignificantDigits];
+    if (amount < 0)
+        put("-");
+    // The digits shown, without trailing zeros: each zero stripped is counted off.
+    std::uint32_t significant = shown;
+    int count = carried ? SignificantDigits + 1 : SignificantDigits;
+    for (; significant % 10 == 0; --count)
+        significant /= 10;
+    // The first digit, then the separator and the others: written from the separator on, the
+    // first digit then taken back from the front of them.
+    char* const first = out;
+    char* const digits = out + separator.size();
+    out = WriteDigits(digits, significant, count);
+    *first = *digits;
+    if (count > 1) {
+        char* place = first + 1;
+        for (char c : separator)
+            *place++ = c;
+    } else {
+        out = first + 1;
+    }
+    put("E");
+    const int power = carried ? exponent : exponent - 1;  // at most 38, the largest float's
+    return WriteDigits(out, static_cast<std::uint32_t>(power), power >= 10 ? 2 : 1);
 }

@@ -135,4 +135,29 @@ TEST(CorrectDigits, RoundsTheExactExpansionOnceTiesToEven)
     }
 }
 
+struct ScaledCase {
+    float value;
+    int power;
+    std::uint64_t rounded;
+};
+
+TEST(ScaledRoundedHalfUp, RoundsTheExactScaledValueOnceHalvesUp)
+{
+    const ScaledCase rows[] = {
+        {2146.0f, 2, 214600},
+        {-0.125f, 2, 13},               // 12.5: halves go up, the sign aside
+        {2.5f, 0, 3},                   // up, not to even
+        {0.004f, 2, 0},
+        {0x1.47ae16p-8f, 2, 1},         // 0.0050000004...: just past the half
+        {0x1.47ae14p-8f, 2, 0},         // 0.0049999998...: just short of it
+        {0x1.47ae18p-9f, 2, 0},         // 0.0025...: 32 bits dropped, as many as the shift takes
+        {0x1p-149f, 2, 0},              // the smallest subnormal: 149 bits dropped
+        {1234567.25f, 1, 12345673},     // one decimal: .25 up to .3
+        {99999992.0f, 0, 99999992},     // the largest float below 10^8, whole
+        {16777216.0f * 2, 2, 3355443200},
+    };
+    for (const ScaledCase& row : rows)
+        EXPECT_EQ(ScaledRoundedHalfUp(row.value, row.power), row.rounded) << row.value << " " << row.power;
+}
+
 }  // namespace
