@@ -31,12 +31,12 @@ void WriteAll(const char* data, std::size_t size)
 
 }  // namespace
 
-OutputSpace outputSpace = {buffer, buffer + OutputCapacity};
+OutputSpace outputSpace = {buffer, buffer + OutputCapacity, buffer + OutputCapacity - ShortWrite};
 
 void OpenOutput(ByteSink to)
 {
     sink = to;
-    outputSpace = {buffer, buffer + OutputCapacity};
+    outputSpace = {buffer, buffer + OutputCapacity, buffer + OutputCapacity - ShortWrite};
 }
 
 void WriteLong(const char* data, std::size_t size)

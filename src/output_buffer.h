@@ -16,15 +16,17 @@ struct ByteSink {
 // Starts a fresh, empty output buffer in front of `sink`.
 void OpenOutput(ByteSink sink);
 
+inline constexpr std::size_t ShortWrite = 64;
+
 // The free part of the buffer. It is visible here only so that the common write, a copy into
-// it, can be inlined at every call.
+// it, can be inlined at every call. `shortWriteEnd` is ShortWrite bytes before `end`: any short
+// write fits while `next` has not passed it, which one comparison tells.
 struct OutputSpace {
     char* next;
     char* end;
+    char* shortWriteEnd;
 };
 extern OutputSpace outputSpace;
-
-inline constexpr std::size_t ShortWrite = 64;
 
 // The write that is not short or does not fit: what is buffered is written out first when
 // `data` does not fit beside it, and `data` that would not fit in the empty buffer goes
@@ -63,7 +65,7 @@ void WriteLong(const char* data, std::size_t size);
 // Appends to the buffer; a full buffer is written out first. Short writes are inlined.
 [[gnu::always_inline]] inline void WriteBytes(const char* data, std::size_t size)
 {
-    if (size > ShortWrite || size > static_cast<std::size_t>(outputSpace.end - outputSpace.next)) {
+    if (size > ShortWrite || outputSpace.next > outputSpace.shortWriteEnd) {
         WriteLong(data, size);
         return;
     }
@@ -81,7 +83,8 @@ void FlushOutput();
 // copied.
 inline char* ReserveOutput(std::size_t capacity)
 {
-    if (capacity > static_cast<std::size_t>(outputSpace.end - outputSpace.next))
+    if (outputSpace.next > outputSpace.shortWriteEnd &&
+        capacity > static_cast<std::size_t>(outputSpace.end - outputSpace.next))
         FlushOutput();
     return outputSpace.next;
 }
