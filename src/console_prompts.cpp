@@ -106,7 +106,7 @@ char ReadLetter(TextView prompt)
 
 std::int32_t ReadNumber(TextView prompt)
 {
-    // The magnitude stops growing one past INT32_MAX, which is exactly -INT32_MIN.
+    // Past the range the magnitude is one past INT32_MAX, which is exactly -INT32_MIN.
     constexpr std::int64_t Limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
 
     WriteText(prompt);
@@ -116,17 +116,26 @@ std::int32_t ReadNumber(TextView prompt)
     const bool negative = sign == '-';
     if (sign == '+' || sign == '-')
         ConsumeBytes(1);
-    std::int64_t magnitude = 0;
+    // Leading zeros add nothing. The digits after them are counted and taken with no bound: up
+    // to 19 of them the magnitude is exact in 64 bits, and more than 10 are past the range.
+    while (PeekByte() == '0')
+        ConsumeBytes(1);
+    std::uint64_t magnitude = 0;
+    std::size_t significant = 0;
     for (BufferedBytes run = PeekBytes(); run.size > 0; run = PeekBytes()) {
         // The sentinel after the run is no digit: it ends the loop when the run does.
         const char* next = run.data;
         for (unsigned digit; (digit = static_cast<unsigned char>(*next) - unsigned{'0'}) <= 9; ++next)
-            magnitude = std::min(magnitude * 10 + digit, Limit);
+            magnitude = magnitude * 10 + digit;
         const auto digits = static_cast<std::size_t>(next - run.data);
+        significant += digits;
         ConsumeBytes(digits);
         if (digits < run.size)
             break;
     }
     DiscardLine();
-    return static_cast<std::int32_t>(negative ? -magnitude : std::min(magnitude, Limit - 1));
+    if (significant > 10)
+        magnitude = Limit;
+    const std::int64_t bounded = std::min(static_cast<std::int64_t>(magnitude), negative ? Limit : Limit - 1);
+    return static_cast<std::int32_t>(negative ? -bounded : bounded);
 }

@@ -126,12 +126,16 @@ TEST(ReadNumber, ScansLikePercentD)
         {"-\n", 0, "\n"},                      // a lone sign is taken, converts nothing
         {"+-3\n", 0, "-3\n"},
         {"", 0, ""},
+        {"1234567890\n", 1234567890, "\n"},                 // ten digits, in range
         {"2147483647\n", 2147483647, "\n"},
         {"2147483648\n", 2147483647, "\n"},    // beyond 32 bits: saturates, digits consumed
         {"99999999999999999999x\n", 2147483647, "x\n"},
         {"-2147483648\n", -2147483647 - 1, "\n"},
         {"-2147483649\n", -2147483647 - 1, "\n"},
         {"-99999999999999999999\n", -2147483647 - 1, "\n"},
+        {"18446744073709551621\n", 2147483647, "\n"},       // 2^64 + 5: no wrap to 5
+        {"-18446744073709551621\n", -2147483647 - 1, "\n"},
+        {"0000000000000000000000042\n", 42, "\n"},         // leading zeros are not digits counted
     };
     for (const NumberCase& row : rows) {
         UseMemoryStreams({.data = row.input + "Next\n", .chunk = 2});
