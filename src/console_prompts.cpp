@@ -39,29 +39,25 @@ LinePart FindLineEnd(BufferedBytes run)
 }
 
 // The last line ReadTextLine read, as much of it as is kept.
-struct KeptLine {
-    char bytes[MaxKeptLineLength];
-    std::size_t size;
-};
-KeptLine line;
+char keptLine[MaxKeptLineLength];
 
-// Appends a part of a line to `line`, NUL bytes left out, while it is shorter than
-// MaxKeptLineLength; the bytes beyond are dropped.
-void KeepLineBytes(const char* data, const LinePart& part)
+// Appends a part of a line to the `kept` bytes of keptLine, NUL bytes left out, while they are
+// fewer than MaxKeptLineLength; the bytes beyond are dropped. Returns the new count.
+std::size_t KeepLineBytes(std::size_t kept, const char* data, const LinePart& part)
 {
     if (!part.hasNul) {
-        const std::size_t taken = std::min(part.size, MaxKeptLineLength - line.size);
+        const std::size_t taken = std::min(part.size, MaxKeptLineLength - kept);
         if (taken <= ShortWrite)
-            CopyShort(line.bytes + line.size, data, taken);
+            CopyShort(keptLine + kept, data, taken);
         else
-            std::memcpy(line.bytes + line.size, data, taken);
-        line.size += taken;
-        return;
+            std::memcpy(keptLine + kept, data, taken);
+        return kept + taken;
     }
     for (std::size_t i = 0; i < part.size; ++i) {
-        if (data[i] != '\0' && line.size < MaxKeptLineLength)
-            line.bytes[line.size++] = data[i];
+        if (data[i] != '\0' && kept < MaxKeptLineLength)
+            keptLine[kept++] = data[i];
     }
+    return kept;
 }
 
 }  // namespace
@@ -81,19 +77,19 @@ void WriteNumber(std::int32_t n)
 TextView ReadTextLine(TextView prompt)
 {
     WriteText(prompt);
-    line.size = 0;
+    std::size_t kept = 0;
     // The line end is looked for in what is buffered, and the run before it taken at once. An
     // empty part, as the rest of a line after a number mostly is, has nothing to keep.
     for (BufferedBytes run = PeekBytes(); run.size > 0; run = PeekBytes()) {
         const LinePart part = FindLineEnd(run);
         const bool ended = part.size < run.size;
         if (part.size > 0)
-            KeepLineBytes(run.data, part);
+            kept = KeepLineBytes(kept, run.data, part);
         ConsumeBytes(ended ? part.size + 1 : part.size);
         if (ended)
             break;
     }
-    return {line.bytes, line.size};
+    return {keptLine, kept};
 }
 
 char ReadLetter(TextView prompt)
