@@ -41,6 +41,8 @@ void OpenOutput(ByteSink to)
 
 void WriteLong(const char* data, std::size_t size)
 {
+    if (size == 0)  // an empty text near the buffer's end, whose data may be null
+        return;
     if (size > static_cast<std::size_t>(outputSpace.end - outputSpace.next))
         FlushOutput();
     if (size >= OutputCapacity) {

@@ -34,17 +34,18 @@ TEST(OutputBuffer, WritesExactlyTheBytesOfEveryLength)
 
 // A short write is copied with no look at the room left while ShortWrite bytes of it are free:
 // at every place in the last stretch of the 64 KiB buffer, a write of each telling size comes out
-// whole, and the buffer's end is never passed (where a copy might still come out whole).
+// whole, and the buffer's end is never passed (where a copy might still come out whole). The
+// empty write comes with no data at all, as an empty text has none.
 TEST(OutputBuffer, ShortWriteFitsWhereverTheBufferStands)
 {
     constexpr std::size_t Capacity = 64 * 1024;
     const std::string filler(Capacity, 'x');
     for (std::size_t used = Capacity - 2 * ShortWrite; used <= Capacity; ++used) {
-        for (std::size_t size : {std::size_t{1}, std::size_t{8}, std::size_t{17}, ShortWrite - 1, ShortWrite}) {
+        for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{8}, std::size_t{17}, ShortWrite - 1, ShortWrite}) {
             UseMemoryStreams({});
             WriteBytes(filler.data(), used);
             const std::string piece(size, 'p');
-            WriteBytes(piece.data(), piece.size());
+            WriteBytes(size > 0 ? piece.data() : nullptr, piece.size());
             ASSERT_LE(outputSpace.next, outputSpace.end) << used << " bytes, then " << size;
             ASSERT_EQ(CapturedOutput(), filler.substr(0, used) + piece) << used << " bytes, then " << size;
         }
