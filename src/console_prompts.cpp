@@ -66,8 +66,10 @@ void WriteNumber(std::int32_t n)
 {
     // At most a sign and ten digits.
     WriteTextInPlace(11, [n](char* out) {
-        if (n < 0)
-            *out++ = '-';
+        // The minus sign is stored whatever the sign, and kept only for a negative number: no
+        // branch on a sign that a session makes at random.
+        *out = '-';
+        out += n < 0 ? 1 : 0;
         // The magnitude of INT32_MIN is one past INT32_MAX: taken in unsigned arithmetic.
         const auto magnitude = n < 0 ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
         return WriteDecimal(out, magnitude);
@@ -110,8 +112,7 @@ std::int32_t ReadNumber(TextView prompt)
         ReadByte();
     const int sign = PeekByte();
     const bool negative = sign == '-';
-    if (sign == '+' || sign == '-')
-        ConsumeBytes(1);
+    ConsumeBytes(sign == '+' || sign == '-' ? 1 : 0);
     // Leading zeros add nothing. The digits after them are counted and taken with no bound: up
     // to 19 of them the magnitude is exact in 64 bits, and more than 10 are past the range.
     while (PeekByte() == '0')
@@ -132,6 +133,9 @@ std::int32_t ReadNumber(TextView prompt)
     DiscardLine();
     if (significant > 10)
         magnitude = Limit;
-    const std::int64_t bounded = std::min(static_cast<std::int64_t>(magnitude), negative ? Limit : Limit - 1);
-    return static_cast<std::int32_t>(negative ? -bounded : bounded);
+    // The sign is applied with no branch, as the session's signs come at random: `minus` is 1
+    // for a negative number, and (x ^ -1) + 1 is -x.
+    const std::int64_t minus = negative ? 1 : 0;
+    const std::int64_t bounded = std::min(static_cast<std::int64_t>(magnitude), Limit - 1 + minus);
+    return static_cast<std::int32_t>((bounded ^ -minus) + minus);
 }

@@ -108,6 +108,12 @@ char* FormatAmount(float amount, TextView separator, char* out)
         for (char c : piece)
             *out++ = c;
     };
+    // The minus sign is stored whatever the sign, and kept only for a negative amount: no
+    // branch on a sign that a session makes at random.
+    auto putSign = [&] {
+        *out = '-';
+        out += std::signbit(amount) ? 1 : 0;
+    };
     auto zero = [&] {
         put("0");
         put(separator);
@@ -135,8 +141,7 @@ char* FormatAmount(float amount, TextView separator, char* out)
         const std::uint64_t hundredths = ScaledRoundedHalfUp(amount, power) * Pow10[Decimals - power];
         if (hundredths == 0)
             return zero();
-        if (amount < 0)
-            put("-");
+        putSign();
         const auto cents = static_cast<unsigned>(hundredths % 100);
         out = WriteDecimal(out, static_cast<std::uint32_t>(hundredths / 100));
         put(separator);
@@ -150,8 +155,7 @@ char* FormatAmount(float amount, TextView separator, char* out)
     const auto leading = static_cast<std::uint32_t>(correct / Pow10[CorrectDigitCount - 9]);
     const std::uint32_t shown = (leading + 5) / 10;
     const bool carried = shown == Pow10[SignificantDigits];
-    if (amount < 0)
-        put("-");
+    putSign();
     // The digits shown, without trailing zeros: each zero stripped is counted off.
     std::uint32_t significant = shown;
     int count = carried ? SignificantDigits + 1 : SignificantDigits;
