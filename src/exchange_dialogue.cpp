@@ -129,14 +129,15 @@ char* FormatAmount(float amount, TextView separator, char* out)
         // The fixed form keeps the digits down to 10^-2 below a million (N = E + 2), to 10^-1
         // below ten million and to 10^0 below 10^8 (N = 8): `power` of them after the point,
         // rounded once from the exact value. The first rounding, to 18 significant digits,
-        // could only change that where it moved the value onto or past a halfway point of the
-        // digits kept or a power of ten; it moves it by at most half a unit of the 18th digit,
-        // 10^(E-18) / 2. With |amount| = m * 2^q, m below 2^24, the value is an integer below
-        // 10^8 when q >= 0, which the first rounding keeps as it is; otherwise it is a halfway
-        // point itself (then of at most E + 3 digits, kept too) or at least 2^(q-1) / 10^power
-        // away from one, and 2^q is above 10^(E-1) / 2^24, far more than 10^(E-18). A power of
-        // ten is an integer or, below one, 2^-q times no integer: as far. Below 10^8 no carry
-        // reaches the exponent form, as the floats there are whole and the largest is 99999992.
+        // moves the value by at most 10^(E-18) / 2, and could change the result only by moving
+        // it onto or past a halfway point of the digits kept, or past a power of ten (which
+        // changes E). With |amount| = m * 2^q, m below 2^24: for q >= 0 the value is an integer
+        // below 10^8, which the first rounding keeps. For q < 0 it is a halfway point itself
+        // (of at most E + 3 digits, kept too) or at least 2^(q-1) / 10^power away from one, and
+        // at least 2^q / 1000 away from a power of ten from 10^-3 on (below 10^-3 all is zero);
+        // as 2^q is above 10^(E-1) / 2^24, both are above 10^(E-12), far beyond 10^(E-18) / 2.
+        // Below 10^8 no carry reaches the exponent form: the floats there are whole, and the
+        // largest is 99999992.
         const int power = magnitude < 1e6f ? 2 : magnitude < 1e7f ? 1 : 0;
         const std::uint64_t hundredths = ScaledRoundedHalfUp(amount, power) * Pow10[Decimals - power];
         if (hundredths == 0)
