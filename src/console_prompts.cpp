@@ -118,7 +118,8 @@ std::int32_t ReadNumber(TextView prompt)
     while (PeekByte() == '0')
         ConsumeBytes(1);
     std::uint64_t magnitude = 0;
-    std::size_t significant = 0;
+    // Counted in 64 bits: a count as wide as a 32-bit size would wrap after 2^32 digits.
+    std::uint64_t significant = 0;
     for (BufferedBytes run = PeekBytes(); run.size > 0; run = PeekBytes()) {
         // The sentinel after the run is no digit: it ends the loop when the run does.
         const char* next = run.data;

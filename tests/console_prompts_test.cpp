@@ -8,6 +8,7 @@
 #include "console_prompts.h"
 #include "input_buffer.h"
 #include "memory_streams.h"
+#include "output_buffer.h"
 
 namespace {
 
@@ -76,6 +77,10 @@ TEST(ReadTextLine, KeepsABoundedPrefixOfAHugeLine)
     UseMemoryStreams({.data = huge + "\nAustria\n"});
     EXPECT_EQ(ReadTextLine(""), huge.substr(0, MaxKeptLineLength));
     EXPECT_EQ(ReadTextLine(""), "Austria");
+    // A line with a NUL byte is kept byte by byte, to the same bound.
+    UseMemoryStreams({.data = "\0"s + huge + "\nAustria\n"});
+    EXPECT_EQ(ReadTextLine(""), huge.substr(0, MaxKeptLineLength));
+    EXPECT_EQ(ReadTextLine(""), "Austria");
 }
 
 struct LetterCase {
@@ -135,6 +140,8 @@ TEST(ReadNumber, ScansLikePercentD)
         {"-99999999999999999999\n", -2147483647 - 1, "\n"},
         {"18446744073709551621\n", 2147483647, "\n"},       // 2^64 + 5: no wrap to 5
         {"-18446744073709551621\n", -2147483647 - 1, "\n"},
+        {"9223372036854775808\n", 2147483647, "\n"},        // 19 digits, 2^63: no wrap to 0
+        {"-9999999999999999999\n", -2147483647 - 1, "\n"},
         {"0000000000000000000000042\n", 42, "\n"},         // leading zeros are not digits counted
     };
     for (const NumberCase& row : rows) {
@@ -146,6 +153,62 @@ TEST(ReadNumber, ScansLikePercentD)
         UseMemoryStreams({.data = row.input + "Next\n", .console = true});
         EXPECT_EQ(ReadNumber("How many? "), row.number) << row.input;
         EXPECT_EQ(ReadToEnd(), row.input.empty() ? "" : "Next\n") << row.input;
+    }
+}
+
+// A source of a sign (or none), `ninesLeft` digits 9 and a line end; the digits are made as they
+// are read, so that billions of them cost no memory.
+std::string signLeft;
+std::uint64_t ninesLeft = 0;
+bool lineEndGiven = false;
+
+std::ptrdiff_t ReadSignedNines(char* buffer, std::size_t capacity)
+{
+    if (!signLeft.empty()) {
+        const std::size_t count = signLeft.copy(buffer, capacity);
+        signLeft.erase(0, count);
+        return static_cast<std::ptrdiff_t>(count);
+    }
+    if (ninesLeft == 0) {
+        if (lineEndGiven)
+            return 0;
+        lineEndGiven = true;
+        buffer[0] = '\n';
+        return 1;
+    }
+    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(capacity, ninesLeft));
+    std::fill_n(buffer, count, '9');
+    ninesLeft -= count;
+    return static_cast<std::ptrdiff_t>(count);
+}
+
+void NeverWait()
+{
+}
+
+std::ptrdiff_t DropOutput(const char*, std::size_t size)
+{
+    return static_cast<std::ptrdiff_t>(size);
+}
+
+TEST(ReadNumber, SaturatesPastTwoToTheThirtyTwoDigits)
+{
+    // 2^32 + 5 digits: a count of them as wide as a 32-bit size would wrap to 5, and the number
+    // be taken from the low bits of its magnitude. Where sizes have 64 bits no count can wrap on
+    // an input read in a test's time, and four billion digits there would only repeat the rows
+    // above.
+    if (sizeof(std::size_t) > 4)
+        GTEST_SKIP() << "a 64-bit size cannot wrap here";
+    for (const char* sign : {"", "-"}) {
+        signLeft = sign;
+        ninesLeft = (std::uint64_t{1} << 32) + 5;
+        lineEndGiven = false;
+        OpenInput({ReadSignedNines, NeverWait, nullptr}, false);
+        OpenOutput({DropOutput, NeverWait});
+        EXPECT_EQ(ReadNumber(""), *sign == '-' ? std::numeric_limits<std::int32_t>::min()
+                                               : std::numeric_limits<std::int32_t>::max());
+        EXPECT_EQ(ninesLeft, 0u) << "every digit is read";
+        EXPECT_EQ(ReadByte(), '\n');
     }
 }
 
