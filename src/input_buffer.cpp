@@ -54,19 +54,40 @@ std::size_t Translate(char* data, std::size_t count)
     return kept;
 }
 
+// One read from the source into `buffer`: an interrupted read is tried again, and one that would
+// block waits for the source first. Returns the count, 0 at the end, or -1 after a read error,
+// which is kept for InputError().
+std::ptrdiff_t ReadSource(char* buffer, std::size_t capacity)
+{
+    for (;;) {
+        const std::ptrdiff_t count = input.source.read(buffer, capacity);
+        if (count >= 0)
+            return count;
+        if (errno == EINTR)
+            continue;
+        if (WouldBlock(errno)) {
+            input.source.waitUntilReady();
+            continue;
+        }
+        input.error = errno;
+        return -1;
+    }
+}
+
 // The count of the last read's own bytes that the first `used` bytes left after the translation
 // came from: read again from `start`, where that read began, since the buffer has lost its
-// carriage returns. -1 when it cannot be read again.
+// carriage returns. -1 when it cannot be read again: a source that no longer seeks there or
+// ends sooner, or a read error, which InputError() then reports as any other.
 std::ptrdiff_t SourceBytesUsed(std::int64_t start, std::size_t used)
 {
     if (input.source.seek(start, SEEK_SET) != start)
         return -1;
     std::size_t size = 0;
     while (size < input.lastReadSize) {
-        std::ptrdiff_t count = input.source.read(input.buffer + size, input.lastReadSize - size);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
+        const std::ptrdiff_t count = ReadSource(input.buffer + size, input.lastReadSize - size);
+        if (count < 0)
+            return -1;
+        if (count == 0)
             break;
         size += static_cast<std::size_t>(count);
     }
@@ -85,16 +106,8 @@ bool Refill()
     input.buffer[0] = Sentinel;
     while (!input.sourceDone) {
         FlushOutput();
-        std::size_t capacity = input.console ? ConsoleReadCapacity : RedirectedReadCapacity;
-        std::ptrdiff_t count = input.source.read(input.buffer, capacity);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0 && WouldBlock(errno)) {
-            input.source.waitUntilReady();
-            continue;
-        }
-        if (count < 0)
-            input.error = errno;
+        const std::size_t capacity = input.console ? ConsoleReadCapacity : RedirectedReadCapacity;
+        const std::ptrdiff_t count = ReadSource(input.buffer, capacity);
         if (count <= 0) {
             input.sourceDone = true;
             break;

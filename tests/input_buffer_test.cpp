@@ -23,6 +23,7 @@ TEST(InputBuffer, TranslatesTextModeWhateverTheReadSize)
         {"\r\r\r", ""},                          // refills that keep nothing
         {"a\rb\r", "ab"},
         {"ab\x1a" "cd\n", "ab"},                 // byte 26 ends the input
+        {"ab\x1a\n\rcd\n", "ab"},               // ...and no carriage return after it counts
         {"\x1a", ""},
         {"a\0b\n"s, "a\0b\n"s},                  // NUL is a byte like any other here
         {"\xff\x80\n", "\xff\x80\n"},
@@ -160,16 +161,39 @@ TEST(LeaveUnreadInput, LeavesASeekableSourceJustPastTheLastByteUsed)
         {"ab", 3, 2},                         // the end of the source: nothing moves
         {"", 1, 0},
     };
-    for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20}) {
-        for (const Leftover& row : rows) {
-            UseMemoryStreams({.data = row.input, .chunk = chunk, .seekable = true});
-            for (int i = 0; i < row.bytesRead; ++i)
-                ReadByte();
-            LeaveUnreadInput();
-            EXPECT_EQ(SourceOffset(), row.offset) << "chunk " << chunk << ", input " << row.input;
-            EXPECT_EQ(ReadByte(), EndOfInput) << "reading is over";
+    // A source that is not ready at first is waited for, when the last block is read again to
+    // count its carriage returns as well as before.
+    for (bool notReady : {false, true}) {
+        for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20}) {
+            for (const Leftover& row : rows) {
+                UseMemoryStreams({.data = row.input, .chunk = chunk, .notReadyEveryRead = notReady,
+                                  .seekable = true});
+                for (int i = 0; i < row.bytesRead; ++i)
+                    ReadByte();
+                LeaveUnreadInput();
+                EXPECT_EQ(SourceOffset(), row.offset)
+                    << "chunk " << chunk << ", not ready " << notReady << ", input " << row.input;
+                EXPECT_EQ(ReadByte(), EndOfInput) << "reading is over";
+                EXPECT_EQ(InputError(), 0);
+                EXPECT_EQ(RetriesWithoutWait(), 0u);
+            }
         }
     }
+}
+
+TEST(LeaveUnreadInput, AReadErrorWhileCountingCarriageReturnsIsAReadError)
+{
+    // The block is read again from where it began to count the carriage returns before the last
+    // byte used; that read fails. The error is kept as any read error is, and the source is left
+    // where the reading had left it.
+    UseMemoryStreams({.data = "a\r\nb\r\nrest", .seekable = true, .failAfterSeek = true});
+    ReadByte();
+    ReadByte();
+    ReadByte();
+    LeaveUnreadInput();
+    EXPECT_EQ(InputError(), EIO);
+    EXPECT_EQ(SourceOffset(), 10u);
+    EXPECT_EQ(ReadByte(), EndOfInput);
 }
 
 TEST(LeaveUnreadInput, MovesNoPipeNoConsoleAndNothingAfterAnError)

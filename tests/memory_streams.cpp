@@ -26,6 +26,7 @@ Readiness readReadiness = Readiness::NotYetRefused;
 Readiness writeReadiness = Readiness::NotYetRefused;
 std::size_t retriesWithoutWait = 0;
 bool askedPastData = false;
+bool sought = false;
 
 // True when this call is to fail with EAGAIN.
 bool NotReady(Readiness& readiness)
@@ -75,7 +76,7 @@ std::ptrdiff_t ReadMemory(char* buffer, std::size_t capacity)
     }
     if (offset >= std::min(source.data.size(), source.failAt))
         askedPastData = true;
-    if (offset >= source.failAt) {
+    if (offset >= source.failAt || (source.failAfterSeek && sought)) {
         errno = source.error;
         return -1;
     }
@@ -101,6 +102,7 @@ std::int64_t SeekMemory(std::int64_t to, int origin)
         return -1;
     }
     offset = static_cast<std::size_t>(target);
+    sought = true;
     return target;
 }
 
@@ -142,6 +144,7 @@ void UseMemoryStreams(const MemorySource& memory, const MemorySink& memorySink)
     writeReadiness = Readiness::NotYetRefused;
     retriesWithoutWait = 0;
     askedPastData = false;
+    sought = false;
     OpenInput({ReadMemory, WaitForMemoryInput, SeekMemory}, memory.console);
     OpenOutput({WriteMemory, WaitForMemoryOutput});
 }
