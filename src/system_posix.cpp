@@ -58,13 +58,15 @@ bool StandardInputIsConsole()
 namespace {
 
 // The locale that the numeric settings come from: the first of LC_ALL, LC_NUMERIC and LANG that
-// is set and not empty, as setlocale(LC_NUMERIC, "") takes it.
+// is set and not empty, as setlocale(LC_NUMERIC, "") takes it; nullptr for a composite value
+// ("LC_CTYPE=...;LC_NUMERIC=..."), which newlocale would take apart but setlocale refuses as
+// the name of no locale.
 const char* NumericLocaleName()
 {
     for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
         const char* name = std::getenv(variable);
         if (name != nullptr && name[0] != '\0')
-            return name;
+            return std::strchr(name, ';') == nullptr ? name : nullptr;
     }
     return "C";
 }
@@ -77,8 +79,10 @@ Text LocaleDecimalSeparator()
     // its character-type category: both are loaded from the one locale, whatever LC_CTYPE says.
     // The process's own locale stays "C", so nothing else the program does depends on the user's
     // settings.
-    locale_t numeric = ::newlocale(LC_NUMERIC_MASK | LC_CTYPE_MASK, NumericLocaleName(),
-                                   static_cast<locale_t>(nullptr));
+    const char* name = NumericLocaleName();
+    if (name == nullptr)
+        return ".";
+    locale_t numeric = ::newlocale(LC_NUMERIC_MASK | LC_CTYPE_MASK, name, static_cast<locale_t>(nullptr));
     if (numeric == static_cast<locale_t>(nullptr))
         return ".";
     Text separator = ".";

@@ -12,6 +12,7 @@ struct Settings {
     const char* lcNumeric;
     const char* lang;
     const char* separator;
+    const char* lcCtype = "C";  // the encoding comes with the numeric locale, not from LC_CTYPE
 };
 
 void Set(const char* name, const char* value)
@@ -38,8 +39,8 @@ TEST(LocaleDecimalSeparator, FollowsLcAllThenLcNumericThenLang)
     for (const char* name : {de, ps})
         ASSERT_TRUE(Installed(name)) << "the tests need " << name << ", which the build compiles into "
                                         "the folder that LOCPATH names";
-    // The character's encoding comes with the numeric locale, not from LC_CTYPE.
-    setenv("LC_CTYPE", "C", 1);
+    // A composite value is no locale's name to setlocale, whichever variable holds it.
+    const char* composite = "LC_CTYPE=de_DE.UTF-8;LC_NUMERIC=de_DE.UTF-8";
     const Settings rows[] = {
         {nullptr, nullptr, nullptr, "."},
         {nullptr, nullptr, de, ","},
@@ -49,21 +50,26 @@ TEST(LocaleDecimalSeparator, FollowsLcAllThenLcNumericThenLang)
         {"C", de, de, "."},
         {"POSIX", nullptr, de, "."},
         {"", de, nullptr, ","},                      // empty counts as not set
+        {"", nullptr, de, ",", "xx_YY.UTF-8"},       // ...and leaves LC_CTYPE out of it
         {"xx_YY.UTF-8", de, de, "."},                // a locale that is not installed
         {nullptr, nullptr, "C.UTF-8", "."},
         {nullptr, nullptr, ps, "\xd9\xab"},          // the whole character, not its first byte
         {nullptr, ps, "C", "\xd9\xab"},
         {ps, de, de, "\xd9\xab"},
         {nullptr, de, ps, ","},
+        {composite, nullptr, nullptr, "."},
+        {nullptr, composite, de, "."},
+        {nullptr, nullptr, composite, "."},
     };
     for (const Settings& row : rows) {
         Set("LC_ALL", row.lcAll);
         Set("LC_NUMERIC", row.lcNumeric);
         Set("LANG", row.lang);
+        Set("LC_CTYPE", row.lcCtype);
         EXPECT_EQ(LocaleDecimalSeparator(), row.separator)
             << "LC_ALL=" << (row.lcAll ? row.lcAll : "(unset)")
             << " LC_NUMERIC=" << (row.lcNumeric ? row.lcNumeric : "(unset)")
-            << " LANG=" << (row.lang ? row.lang : "(unset)");
+            << " LANG=" << (row.lang ? row.lang : "(unset)") << " LC_CTYPE=" << row.lcCtype;
     }
 }
 
