@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# scripts/apt-install waits while another apt holds one of its locks, as the daily apt jobs do on
+# a fresh machine, says so, and then installs: the lists' lock (apt-get update) and dpkg's
+# front-end lock (apt-get install), each held for a few seconds by a stand-in.
+#   tests/apt_lock_test.sh SCRIPTS_DIR
+set -euo pipefail
+apt_install=$1/apt-install
+if [ "$(id -u)" != 0 ]; then
+    echo "apt lock: SKIPPED, not root (apt's locks are root's)"
+    exit 0
+fi
+command -v python3 >/dev/null || { echo "apt lock: SKIPPED, no python3 to hold a lock"; exit 0; }
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+hold_for=6
+
+for lock in /var/lib/apt/lists/lock /var/lib/dpkg/lock-frontend; do
+    # Held as apt holds it, with fcntl; the marker says when it is.
+    rm -f "$scratch/held"
+    python3 - "$lock" "$hold_for" "$scratch/held" <<'PY' &
+import fcntl, os, sys, time
+descriptor = os.open(sys.argv[1], os.O_RDWR | os.O_CREAT, 0o640)
+fcntl.lockf(descriptor, fcntl.LOCK_EX)
+open(sys.argv[3], "w").close()
+time.sleep(float(sys.argv[2]))
+PY
+    holder=$!
+    while [ ! -e "$scratch/held" ]; do sleep 0.1; done
+    start=$SECONDS
+    # An installed package, not upgraded: nothing on the machine changes.
+    if ! output=$("$apt_install" --no-upgrade dpkg 2>&1); then
+        echo "apt lock: apt-install failed while $lock was held:"
+        echo "$output"
+        exit 1
+    fi
+    took=$((SECONDS - start))
+    wait "$holder"
+    if [ "$took" -lt $((hold_for - 1)) ]; then
+        echo "apt lock: apt-install ended after $took s, before $lock was let go"
+        exit 1
+    fi
+    grep -q 'waiting for it' <<<"$output" ||
+        { echo "apt lock: no word while waiting for $lock:"; echo "$output"; exit 1; }
+    echo "apt lock: waited $took s for $lock, with a word"
+done
