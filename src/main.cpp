@@ -3,6 +3,14 @@
 #include "output_buffer.h"
 #include "system.h"
 
+namespace {
+
+// The version in the program file itself, where `strings` or `what` finds it without running the
+// program, which reads no arguments: "@(#)" marks an identification string.
+[[gnu::used]] constexpr char Identification[] = "@(#)Exchange Desk " EXCHANGE_DESK_VERSION;
+
+}  // namespace
+
 int main()
 {
     OpenInput({ReadStandardInput, WaitForStandardInput, SeekStandardInput}, StandardInputIsConsole());

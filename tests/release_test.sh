@@ -60,6 +60,14 @@ tar -tzf "$dist/$source" | grep -x "exchange-desk-$version/CMakeLists.txt" >/dev
 for arch in "${architectures[@]}"; do
     "$top/tests/check_package.sh" "$dist/exchange-desk_${version}-1_$arch.deb" "$arch"
 done
+# Each program names the release's version where strings and what find it.
+for arch in "${architectures[@]}"; do
+    mkdir -p "$scratch/version-$arch"
+    dpkg -x "$dist/exchange-desk_${version}-1_$arch.deb" "$scratch/version-$arch"
+    [ "$(strings -a "$scratch/version-$arch/usr/bin/exchange-desk" | grep -F '@(#)')" = "@(#)Exchange Desk $version" ] ||
+        fail "the $arch program does not name its version $version"
+done
+echo "release: each package's program names its version, $version"
 tags=$(cd "$dist" && lintian --pedantic -I --tag-display-limit 0 "$dsc" "${debs[@]}" 2>&1 |
        grep -v '^running with root privileges' || true)
 [ -z "$tags" ] || fail "lintian: $tags"
@@ -98,6 +106,8 @@ grep -q "Exchange Desk $version" "$unpacked/README.txt" || fail "README.txt name
 cmp <(tr -d '\r' <"$unpacked/LICENSE.txt") "$top/LICENSE" || fail "LICENSE.txt is not the licence"
 cmp <(tr -d '\r' <"$unpacked/CHANGELOG.txt") "$top/CHANGELOG.md" || fail "CHANGELOG.txt is not the changelog"
 /usr/bin/python3 "$top/tests/version_resource.py" "$unpacked/exchange-desk.exe" "$version" "$epoch" | head -1
+[ "$(strings -a "$unpacked/exchange-desk.exe" | grep -F '@(#)')" = "@(#)Exchange Desk $version" ] ||
+    fail "the .exe does not name its version $version"
 ! i686-w64-mingw32-objdump -h "$unpacked/exchange-desk.exe" | grep '\.debug' >/dev/null || fail "the .exe is not stripped"
 
 export WINEARCH=win32 WINEPREFIX=$scratch/wine WINEDEBUG=-all
