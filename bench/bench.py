@@ -14,7 +14,8 @@ of a log-uniform magnitude (every digit count, either sign):
     "N GBP" / "EUR" pairs), when units is installed;
   - with --baseline OTHER, OTHER's quotes per second on the same session and the ratio of the two.
 Then peak resident memory for 1,000 and for --quotes quotes and for a 1 GiB line without a line
-end, and the time of a one-quote session (the start-up). With --instructions, the instructions
+end, and the time of a one-quote session (the start-up: the program spawned straight from
+this script, pinned, the median of 400 runs, beside /bin/true's as the floor). With --instructions, the instructions
 a quote costs on the mixed session, by callgrind (a count that does not move with the machine's
 noise): a 100,000-quote session's count less an empty session's, divided by 100,000.
 Every timed command runs pinned to one core (--cpu), so that ratios hold on a busy machine.
@@ -92,6 +93,27 @@ def timed(command, stdin_path, stdout_path=os.devnull):
         start = time.perf_counter()
         subprocess.run(CPU + command, stdin=source, stdout=sink, check=True)
         return time.perf_counter() - start
+
+
+def started(command, stdin_path, cpu):
+    """Runs command once, spawned straight from this process (no taskset, no shell in between)
+    while this process is pinned to the chosen core, which the child inherits; returns the
+    wall-clock seconds from the spawn to the child's end: the program's start-up, its run and
+    its exit, with as little of anything else as a spawn allows."""
+    previous = os.sched_getaffinity(0)
+    os.sched_setaffinity(0, {cpu})
+    try:
+        with open(stdin_path, "rb") as source, open(os.devnull, "wb") as sink:
+            actions = [(os.POSIX_SPAWN_DUP2, source.fileno(), 0), (os.POSIX_SPAWN_DUP2, sink.fileno(), 1)]
+            start = time.perf_counter()
+            pid = os.posix_spawn(command[0], command, os.environ, file_actions=actions)
+            _, status = os.waitpid(pid, 0)
+            elapsed = time.perf_counter() - start
+    finally:
+        os.sched_setaffinity(0, previous)
+    if os.waitstatus_to_exitcode(status) != 0:
+        raise RuntimeError(f"{command[0]} ended with status {os.waitstatus_to_exitcode(status)}")
+    return elapsed
 
 
 def peak_memory(command, stdin):
@@ -203,16 +225,21 @@ def main():
         one_in = os.path.join(scratch, "one.in")
         with open(one_in, "w") as f:
             f.write("Austria\nB\n100\n*\n\n")
-        # A few milliseconds each, so many runs, the two programs in turn: a slow spell of the
-        # machine then falls on both alike.
-        starts = {"program": [], "baseline": []}
-        for _ in range(200):
-            starts["program"].append(timed([program], one_in))
-            if args.baseline:
-                starts["baseline"].append(timed([os.path.abspath(args.baseline)], one_in))
-        print(f"one-quote session (start-up): {statistics.median(starts['program']) * 1e3:.2f} ms")
+        # A few milliseconds each, so many runs, the commands in turn: a slow spell of the
+        # machine then falls on all alike. /bin/true is the floor: what starting and ending any
+        # program costs here.
+        commands = {"program": [program], "/bin/true": ["/bin/true"]}
         if args.baseline:
-            print(f"baseline's one-quote session: {statistics.median(starts['baseline']) * 1e3:.2f} ms")
+            commands["baseline"] = [os.path.abspath(args.baseline)]
+        starts = {name: [] for name in commands}
+        for _ in range(400):
+            for name, command in commands.items():
+                starts[name].append(started(command, one_in, args.cpu))
+        start_up = {name: statistics.median(values) * 1e3 for name, values in starts.items()}
+        print(f"one-quote session (start-up): {start_up['program']:.2f} ms, "
+              f"/bin/true {start_up['/bin/true']:.2f} ms (the floor)")
+        if args.baseline:
+            print(f"baseline's one-quote session: {start_up['baseline']:.2f} ms")
 
         if not os.access(GNU_TIME, os.X_OK):
             print("peak memory:                (GNU time not installed: apt-get install time)")
