@@ -101,6 +101,10 @@ for text in README.txt CHANGELOG.txt LICENSE.txt; do
     [ "$(tr -cd '\n' <"$unpacked/$text" | wc -c)" = "$(grep -c $'\r$' "$unpacked/$text")" ] ||
         fail "$text has lines that do not end in CR LF"
 done
+for text in README.txt CHANGELOG.txt LICENSE.txt; do
+    # Plain ASCII reads the same in every code page, in Notepad and with cmd's type alike.
+    ! LC_ALL=C grep -q '[^[:print:][:space:]]' "$unpacked/$text" || fail "$text is not plain ASCII"
+done
 grep -q "Exchange Desk $version" "$unpacked/README.txt" || fail "README.txt names no version"
 ! grep -q "@VERSION@" "$unpacked/README.txt" || fail "README.txt has a version left to fill in"
 cmp <(tr -d '\r' <"$unpacked/LICENSE.txt") "$top/LICENSE" || fail "LICENSE.txt is not the licence"
