@@ -3,7 +3,6 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <utility>
 
 #include "console_prompts.h"
 #include "decimal_digits.h"
@@ -26,31 +25,7 @@ constexpr int SignificantDigits = 8;   // the most digits an amount shows
 constexpr float FirstExponentFormValue = 1e8f;
 constexpr int Decimals = 2;
 
-// Byte-for-byte equality of an answer and a name of the same length, without a library call
-// for the short names compared here: up to 16 bytes as two words that overlap where the length
-// is not a multiple of the word, as CopyShort copies.
-bool SameBytes(TextView answer, const Text& name)
-{
-    const std::size_t size = name.size();
-    auto sameAt = [&](std::size_t offset, auto word) {
-        auto other = word;
-        std::memcpy(&word, answer.data() + offset, sizeof word);
-        std::memcpy(&other, name.data() + offset, sizeof other);
-        return word == other;
-    };
-    if (size >= 8 && size <= 16)
-        return sameAt(0, std::uint64_t{}) && sameAt(size - 8, std::uint64_t{});
-    if (size >= 4 && size < 8)
-        return sameAt(0, std::uint32_t{}) && sameAt(size - 4, std::uint32_t{});
-    for (std::size_t i = 0; i < size; ++i) {
-        if (answer[i] != name[i])
-            return false;
-    }
-    return true;
-}
-
-// Not inlined: the scan spells out its visits, and each would hold a copy of the quote.
-[[gnu::noinline]] void RunQuote(const CountryRate& entry, TextView separator)
+void RunQuote(const CountryRate& entry, TextView separator)
 {
     char letter = ReadLetter(LetterPrompt);
     if (letter != 'B' && letter != 'S') {
@@ -79,22 +54,13 @@ int ExchangeDialogue()
     // as after "*", when the scan of the last answer is done.
     while (answer != EndMarker && !InputEnded()) {
         answer = ReadTextLine(CountryPrompt);
-        // The length and the first byte are read once for the whole scan. An entry of another
-        // length is passed over on that one comparison, and one of the same length on the first
-        // byte (no two names of one length begin alike here), so that the rest is compared for
-        // at most one. An empty name's first byte is its terminating NUL, as `first` is for an
-        // empty answer. Every entry is visited, in table order: the comma fold spells out the
-        // twelve visits, so that each is its few comparisons, with no loop around.
-        const std::size_t length = answer.size();
-        const char first = length > 0 ? answer[0] : '\0';
-        [&]<std::size_t... Index>(std::index_sequence<Index...>) {
-            auto visit = [&](const CountryRate& entry) {
-                if (entry.country.size() == length && entry.country[0] == first &&
-                    SameBytes(answer, entry.country))
-                    RunQuote(entry, separator);
-            };
-            (visit(table[Index]), ...);
-        }(std::make_index_sequence<CountryCount>{});
+        // The scan stops at a match: the names are distinct, so no later entry can match too.
+        for (const CountryRate& entry : table) {
+            if (answer == entry.country) {
+                RunQuote(entry, separator);
+                break;
+            }
+        }
     }
     ReadByte();  // on a console, waits until the user ends one more line
     return 0;
