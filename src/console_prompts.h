@@ -41,7 +41,7 @@ void WriteNumber(std::int32_t n);
 template <typename Make>
 void WriteTextInPlace(std::size_t capacity, Make make)
 {
-    outputSpace.next = make(ReserveOutput(capacity));
+    CommitOutput(make(ReserveOutput(capacity)));
 }
 
 // Returns the next line without its line end, NUL bytes left out, at most MaxKeptLineLength

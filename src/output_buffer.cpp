@@ -31,18 +31,16 @@ void WriteAll(const char* data, std::size_t size)
 
 }  // namespace
 
-OutputSpace outputSpace = {buffer, buffer + OutputCapacity, buffer + OutputCapacity - ShortWrite};
+OutputSpace outputSpace = {buffer, buffer + OutputCapacity};
 
 void OpenOutput(ByteSink to)
 {
     sink = to;
-    outputSpace = {buffer, buffer + OutputCapacity, buffer + OutputCapacity - ShortWrite};
+    outputSpace = {buffer, buffer + OutputCapacity};
 }
 
 void WriteLong(const char* data, std::size_t size)
 {
-    if (size == 0)  // an empty text near the buffer's end, whose data may be null
-        return;
     if (size > static_cast<std::size_t>(outputSpace.end - outputSpace.next))
         FlushOutput();
     if (size >= OutputCapacity) {

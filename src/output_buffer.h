@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -18,13 +19,11 @@ void OpenOutput(ByteSink sink);
 
 inline constexpr std::size_t ShortWrite = 64;
 
-// The free part of the buffer. It is visible here only so that the common write, a copy into
-// it, can be inlined at every call. `shortWriteEnd` is ShortWrite bytes before `end`: any short
-// write fits while `next` has not passed it, which one comparison tells.
+// The free part of the buffer, from `next` to `end`. It is visible here only so that the common
+// write, a copy into it, can be inlined at every call; only the output buffer's routines move it.
 struct OutputSpace {
     char* next;
     char* end;
-    char* shortWriteEnd;
 };
 extern OutputSpace outputSpace;
 
@@ -65,7 +64,7 @@ void WriteLong(const char* data, std::size_t size);
 // Appends to the buffer; a full buffer is written out first. Short writes are inlined.
 [[gnu::always_inline]] inline void WriteBytes(const char* data, std::size_t size)
 {
-    if (size > ShortWrite || outputSpace.next > outputSpace.shortWriteEnd) {
+    if (size > ShortWrite || size > static_cast<std::size_t>(outputSpace.end - outputSpace.next)) {
         WriteLong(data, size);
         return;
     }
@@ -78,14 +77,20 @@ void WriteLong(const char* data, std::size_t size);
 void FlushOutput();
 
 // A place in the buffer for at most `capacity` bytes (not more than ShortWrite) that the caller
-// writes there itself, what is buffered written out first when there is less room; the caller
-// then moves outputSpace.next to the end of what it wrote. A text made where it goes is never
-// copied.
+// writes there itself, what is buffered written out first when there is less room. The caller
+// then commits what it wrote with CommitOutput. A text made where it goes is never copied.
 inline char* ReserveOutput(std::size_t capacity)
 {
-    if (outputSpace.next > outputSpace.shortWriteEnd &&
-        capacity > static_cast<std::size_t>(outputSpace.end - outputSpace.next))
+    assert(capacity <= ShortWrite);
+    if (capacity > static_cast<std::size_t>(outputSpace.end - outputSpace.next))
         FlushOutput();
     return outputSpace.next;
+}
+
+// Takes the bytes written at the place that ReserveOutput gave, up to `end`, into the output.
+inline void CommitOutput(char* end)
+{
+    assert(end >= outputSpace.next && end <= outputSpace.end);
+    outputSpace.next = end;
 }
 
