@@ -66,10 +66,7 @@ void WriteNumber(std::int32_t n)
 {
     // At most a sign and ten digits.
     WriteTextInPlace(11, [n](char* out) {
-        // The minus sign is stored whatever the sign, and kept only for a negative number: no
-        // branch on a sign that a session makes at random.
-        *out = '-';
-        out += n < 0 ? 1 : 0;
+        out = WriteMinusIfNegative(out, n < 0);
         // The magnitude of INT32_MIN is one past INT32_MAX: taken in unsigned arithmetic.
         const auto magnitude = n < 0 ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
         return WriteDecimal(out, magnitude);

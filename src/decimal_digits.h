@@ -1,14 +1,15 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
 #include "exact_arithmetic.h"
 
-// Whole numbers in decimal, written where they go: the text std::to_chars gives, for the few
-// numbers of each quote, with the count of digits found at once from the bit length (to_chars
-// finds it by a loop of comparisons) and the digits two at a time from a table of the pairs.
+// Whole numbers in decimal, written where they go: the text std::to_chars gives, with the count
+// of digits found at once from the bit length and the digits two at a time from a table of the
+// pairs.
 
 // "00", "01", ..., "99".
 inline constexpr auto DigitPairs = [] {
@@ -24,9 +25,10 @@ inline constexpr auto DigitPairs = [] {
 // end: for a caller that knows the count already.
 inline char* WriteDigits(char* out, std::uint32_t value, int count)
 {
+    assert(count == DecimalLength(value));
     char* const end = out + count;
     char* pair = end;
-    std::uint64_t rest = value;  // as wide as an index, so that it indexes the table as it is
+    std::uint64_t rest = value;
     while (rest >= 100) {
         const std::uint64_t high = static_cast<std::uint32_t>(rest) / 100u;
         pair -= 2;
@@ -44,4 +46,12 @@ inline char* WriteDigits(char* out, std::uint32_t value, int count)
 inline char* WriteDecimal(char* out, std::uint32_t value)
 {
     return WriteDigits(out, value, DecimalLength(value));
+}
+
+// Writes a minus sign at `out` when `negative` and returns the end. The sign is stored either way
+// and kept only for a negative number: the result does not branch on the sign.
+inline char* WriteMinusIfNegative(char* out, bool negative)
+{
+    *out = '-';
+    return out + (negative ? 1 : 0);
 }
