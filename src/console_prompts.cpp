@@ -101,39 +101,29 @@ char ReadLetter(TextView prompt)
 
 std::int32_t ReadNumber(TextView prompt)
 {
-    // Past the range the magnitude is one past INT32_MAX, which is exactly -INT32_MIN.
+    // The magnitude is held at one past INT32_MAX at most, which is exactly -INT32_MIN: then no
+    // digit more can overflow it, and either bound of the range is reached from it.
     constexpr std::int64_t Limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
 
     WriteText(prompt);
     while (IsSpace(PeekByte()))
         ReadByte();
     const int sign = PeekByte();
-    const bool negative = sign == '-';
-    ConsumeBytes(sign == '+' || sign == '-' ? 1 : 0);
-    // Leading zeros add nothing. The digits after them are counted and taken with no bound: up
-    // to 19 of them the magnitude is exact in 64 bits, and more than 10 are past the range.
-    while (PeekByte() == '0')
-        ConsumeBytes(1);
-    std::uint64_t magnitude = 0;
-    // Counted in 64 bits: a count as wide as a 32-bit size would wrap after 2^32 digits.
-    std::uint64_t significant = 0;
+    if (sign == '+' || sign == '-')
+        ReadByte();
+    std::int64_t magnitude = 0;
     for (BufferedBytes run = PeekBytes(); run.size > 0; run = PeekBytes()) {
         // The sentinel after the run is no digit: it ends the loop when the run does.
         const char* next = run.data;
         for (unsigned digit; (digit = static_cast<unsigned char>(*next) - unsigned{'0'}) <= 9; ++next)
-            magnitude = magnitude * 10 + digit;
+            magnitude = std::min(magnitude * 10 + digit, Limit);
         const auto digits = static_cast<std::size_t>(next - run.data);
-        significant += digits;
         ConsumeBytes(digits);
         if (digits < run.size)
             break;
     }
     DiscardLine();
-    if (significant > 10)
-        magnitude = Limit;
-    // The sign is applied with no branch, as the session's signs come at random: `minus` is 1
-    // for a negative number, and (x ^ -1) + 1 is -x.
-    const std::int64_t minus = negative ? 1 : 0;
-    const std::int64_t bounded = std::min(static_cast<std::int64_t>(magnitude), Limit - 1 + minus);
-    return static_cast<std::int32_t>((bounded ^ -minus) + minus);
+    if (sign == '-')
+        return static_cast<std::int32_t>(-magnitude);
+    return static_cast<std::int32_t>(std::min(magnitude, Limit - 1));
 }
