@@ -41,8 +41,15 @@ constexpr auto LargestTimesPow5 = [] {
 
 // The exact decimal expansion of |value| (finite) as an integer `digits` times 10^`scale`,
 // when that integer fits in 64 bits: |value| = m * 2^q is m * 2^q for q >= 0 and
-// m * 5^-q * 10^q for q < 0. This covers every value from 64 to 2^64.
-bool ExactInteger(float value, std::uint64_t& digits, int& scale)
+// m * 5^-q * 10^q for q < 0. This covers every value from 64 to 2^64; `exact` is false for the
+// others.
+struct ScaledInteger {
+    bool exact;
+    std::uint64_t digits;
+    int scale;
+};
+
+ScaledInteger ExactInteger(float value)
 {
     auto [m, q] = Decompose(value);
     // The trailing zero bits of the significand are taken into the exponent, so that as few
@@ -52,21 +59,17 @@ bool ExactInteger(float value, std::uint64_t& digits, int& scale)
     q += shift;
     if (q >= 0) {
         if (std::bit_width(m) + q > 64)
-            return false;
-        digits = m << q;
-        scale = 0;
-        return true;
+            return {false, 0, 0};
+        return {true, m << q, 0};
     }
     if (-q >= static_cast<int>(Pow5.size()) || m > LargestTimesPow5[-q])
-        return false;
-    digits = m * Pow5[-q];
-    scale = q;
-    return true;
+        return {false, 0, 0};
+    return {true, m * Pow5[-q], q};
 }
 
 // `n` / 2^count, rounded to nearest with ties to even, for `n` below 2^63 and `count` from 1 to
 // 63: adding half the unit less one, and one more when the last bit kept is odd, carries
-// exactly when the quotient must round up. Inline, so that a constant count shifts by a constant.
+// exactly when the quotient must round up.
 inline std::uint64_t ShiftRightRoundingHalfEven(std::uint64_t n, int count)
 {
     const std::uint64_t lastKept = (n >> count) & 1;
@@ -84,8 +87,8 @@ std::uint64_t DivideRoundingHalfEven(std::uint64_t n)
 
 // The digits of the values whose exact expansion has no 64-bit integer form (below 64, or from
 // 2^64 on). Widening to double is exact, and to_chars rounds the exact binary value correctly;
-// its scientific form is "d.ddddddddddddddddde+XX" (or e-XX). Kept out of line: it is rare, and
-// its buffer would cost the common route a stack guard.
+// its scientific form is "d.ddddddddddddddddde+XX" (or e-XX). Out of line: the rare route keeps
+// its buffer to itself.
 [[gnu::noinline]] DecimalDigits CorrectDigitsThroughDouble(float value)
 {
     char text[32];
@@ -155,9 +158,8 @@ std::uint64_t ScaledRoundedHalfUp(float value, int power)
 
 DecimalDigits CorrectDigits(float value)
 {
-    std::uint64_t integer = 0;
-    int scale = 0;
-    if (ExactInteger(value, integer, scale)) {
+    auto [exact, integer, scale] = ExactInteger(value);
+    if (exact) {
         // The integer has at most 20 digits: at most two are rounded away.
         const int length = DecimalLength(integer);
         int exponent = length + scale;

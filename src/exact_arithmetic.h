@@ -57,8 +57,7 @@ inline constexpr int CorrectDigitCount = 18;
 // The first 18 significant digits of the exact decimal expansion of |value| (finite, not zero),
 // rounded to nearest with ties to even, as an integer of exactly 18 digits (trailing zeros
 // included), and E, the count of digits before the decimal point: 10^(E-1) <= |value| < 10^E
-// before the rounding, one more when it carries. Returned by value, in registers: a result left
-// in memory would cost every quote a stack guard.
+// before the rounding, one more when it carries.
 //   2146.0f -> 214600000000000000, E = 4; 0x1p-149f -> 140129846432481707, E = -44;
 //   0x1.86a1p-3f, exactly 0.1907367706298828125, a tie -> 190736770629882812, E = 0.
 struct DecimalDigits {

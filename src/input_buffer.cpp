@@ -9,11 +9,20 @@
 
 namespace {
 
-// Redirected input is read in large blocks for speed; DiscardLine never shows the size there.
+// Redirected input is read in large blocks; DiscardLine never shows the size there.
 constexpr std::size_t RedirectedReadCapacity = 64 * 1024;
 constexpr char CarriageReturn = '\r';
 constexpr char EndOfFileByte = 26;
 constexpr char Sentinel = '\n';
+
+// One read from the source, in its own bytes, as LeaveUnreadInput needs it to map the bytes used
+// back to the source's offsets: its size, whether carriage returns were removed from it, and
+// where in it a byte 26 ended the input (or -1).
+struct SourceRead {
+    std::size_t size = 0;
+    bool carriageReturnsRemoved = false;
+    std::ptrdiff_t endOfFileByteAt = -1;
+};
 
 struct Input {
     ByteSource source = {ReadStandardInput, WaitForStandardInput, SeekStandardInput};
@@ -21,11 +30,7 @@ struct Input {
     bool sourceDone = false;  // the source gave its end, an error, or byte 26
     bool endMet = false;      // a read has reported EndOfInput
     int error = 0;            // the errno of the read error that ended the input
-    // The last read, in the source's own bytes: its size, whether carriage returns were removed
-    // from it, and where in it a byte 26 ended the input (or -1).
-    std::size_t lastReadSize = 0;
-    bool carriageReturnsRemoved = false;
-    std::ptrdiff_t endOfFileByteAt = -1;
+    SourceRead lastRead;
     std::size_t position = 0;
     std::size_t end = 0;
     char buffer[RedirectedReadCapacity + 1];  // and the sentinel after the bytes buffered
@@ -33,25 +38,30 @@ struct Input {
 
 Input input;
 
-// Drops carriage returns in place and cuts the data at byte 26; returns the bytes kept.
-std::size_t Translate(char* data, std::size_t count)
+// Drops carriage returns in place and cuts the data at byte 26. Returns the bytes kept, and
+// what the read was in the source's own bytes.
+struct Translation {
+    std::size_t kept;
+    SourceRead read;
+};
+
+Translation Translate(char* data, std::size_t count)
 {
-    input.lastReadSize = count;
+    SourceRead read = {count, false, -1};
     if (const void* end = std::memchr(data, EndOfFileByte, count)) {
         count = static_cast<std::size_t>(static_cast<const char*>(end) - data);
-        input.endOfFileByteAt = static_cast<std::ptrdiff_t>(count);
-        input.sourceDone = true;
+        read.endOfFileByteAt = static_cast<std::ptrdiff_t>(count);
     }
     char* first = static_cast<char*>(std::memchr(data, CarriageReturn, count));
-    input.carriageReturnsRemoved = first != nullptr;
     if (first == nullptr)
-        return count;
+        return {count, read};
+    read.carriageReturnsRemoved = true;
     std::size_t kept = static_cast<std::size_t>(first - data);
     for (std::size_t i = kept + 1; i < count; ++i) {
         if (data[i] != CarriageReturn)
             data[kept++] = data[i];
     }
-    return kept;
+    return {kept, read};
 }
 
 // One read from the source into `buffer`: an interrupted read is tried again, and one that would
@@ -83,8 +93,8 @@ std::ptrdiff_t SourceBytesUsed(std::int64_t start, std::size_t used)
     if (input.source.seek(start, SEEK_SET) != start)
         return -1;
     std::size_t size = 0;
-    while (size < input.lastReadSize) {
-        const std::ptrdiff_t count = ReadSource(input.buffer + size, input.lastReadSize - size);
+    while (size < input.lastRead.size) {
+        const std::ptrdiff_t count = ReadSource(input.buffer + size, input.lastRead.size - size);
         if (count < 0)
             return -1;
         if (count == 0)
@@ -112,7 +122,10 @@ bool Refill()
             input.sourceDone = true;
             break;
         }
-        input.end = Translate(input.buffer, static_cast<std::size_t>(count));
+        const Translation translation = Translate(input.buffer, static_cast<std::size_t>(count));
+        input.lastRead = translation.read;
+        input.sourceDone = translation.read.endOfFileByteAt >= 0;
+        input.end = translation.kept;
         input.buffer[input.end] = Sentinel;
         if (input.end > 0)
             return true;
@@ -130,9 +143,7 @@ void OpenInput(ByteSource source, bool console)
     input.sourceDone = false;
     input.endMet = false;
     input.error = 0;
-    input.lastReadSize = 0;
-    input.carriageReturnsRemoved = false;
-    input.endOfFileByteAt = -1;
+    input.lastRead = {};
     input.position = 0;
     input.end = 0;
 }
@@ -181,17 +192,17 @@ int InputError()
 
 void LeaveUnreadInput()
 {
-    const bool nothingLeft = input.endMet && input.endOfFileByteAt < 0;
-    if (input.console || nothingLeft || input.lastReadSize == 0 || input.source.seek == nullptr)
+    const bool nothingLeft = input.endMet && input.lastRead.endOfFileByteAt < 0;
+    if (input.console || nothingLeft || input.lastRead.size == 0 || input.source.seek == nullptr)
         return;
     const std::int64_t after = input.source.seek(0, SEEK_CUR);
     if (after < 0)
         return;  // a pipe
-    const auto start = after - static_cast<std::int64_t>(input.lastReadSize);
+    const auto start = after - static_cast<std::int64_t>(input.lastRead.size);
     std::ptrdiff_t used = input.position;
     if (input.endMet)
-        used = input.endOfFileByteAt + 1;
-    else if (input.carriageReturnsRemoved)
+        used = input.lastRead.endOfFileByteAt + 1;
+    else if (input.lastRead.carriageReturnsRemoved)
         used = SourceBytesUsed(start, input.position);
     input.source.seek(used >= 0 ? start + used : after, SEEK_SET);
     // The buffer may hold the block read again: from now on every read reports the end.
