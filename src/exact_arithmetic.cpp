@@ -10,6 +10,11 @@
 
 namespace {
 
+// A float's fields: 23 bits of fraction below the 8 of the biased exponent.
+constexpr int FractionBits = std::numeric_limits<float>::digits - 1;             // 23
+constexpr int Bias = std::numeric_limits<float>::max_exponent - 1;              // 127
+constexpr int MinNormalExponent = std::numeric_limits<float>::min_exponent - 1;  // -126
+
 // |x| as an integer significand below 2^24 times a power of two, read from the float's fields.
 struct BinaryFloat {
     std::uint64_t significand;
@@ -18,8 +23,6 @@ struct BinaryFloat {
 
 BinaryFloat Decompose(float x)
 {
-    constexpr int FractionBits = std::numeric_limits<float>::digits - 1;  // 23
-    constexpr int Bias = std::numeric_limits<float>::max_exponent - 1;   // 127
     const auto bits = std::bit_cast<std::uint32_t>(x);
     const std::uint64_t fraction = bits & ((1u << FractionBits) - 1);
     const int field = static_cast<int>((bits >> FractionBits) & 0xff);
@@ -107,8 +110,6 @@ std::uint64_t DivideRoundingHalfEven(std::uint64_t n)
 
 float ProductRoundedOnce(std::int32_t factor, float value)
 {
-    constexpr int FractionBits = std::numeric_limits<float>::digits - 1;             // 23
-    constexpr int MinNormalExponent = std::numeric_limits<float>::min_exponent - 1;  // -126
     constexpr int SmallestQuantum = MinNormalExponent - FractionBits;                // -149
     constexpr int Top = 62;  // the product's leading bit is moved here: one bit of headroom
     constexpr std::uint64_t Infinity = 0x7f800000;

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "text.h"
 
@@ -39,6 +41,12 @@ bool StandardInputIsConsole();
 // loaded, or its setting is empty or no valid character.
 Text LocaleDecimalSeparator();
 
-// Writes "exchange-desk: <what>: <description of error>" to standard error and ends the process
-// with `status` at once, without flushing anything.
+// Writes "exchange-desk: <what>: <description of error>" and a line end to standard error and
+// ends the process with `status` at once, without flushing anything.
 [[noreturn]] void ExitWithError(const char* what, int error, int status);
+
+// The message of ExitWithError, without its line end, which is the platform's.
+inline std::string ErrorMessage(const char* what, int error)
+{
+    return std::string("exchange-desk: ") + what + ": " + std::strerror(error);
+}

@@ -101,7 +101,7 @@ Text LocaleDecimalSeparator()
 
 void ExitWithError(const char* what, int error, int status)
 {
-    std::string line = std::string("exchange-desk: ") + what + ": " + std::strerror(error) + "\n";
+    const std::string line = ErrorMessage(what, error) + "\n";
     // Nothing more can be done if standard error fails too.
     [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
     std::_Exit(status);

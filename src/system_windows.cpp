@@ -107,7 +107,7 @@ Text LocaleDecimalSeparator()
 
 void ExitWithError(const char* what, int error, int status)
 {
-    std::string line = std::string("exchange-desk: ") + what + ": " + std::strerror(error) + "\r\n";
+    const std::string line = ErrorMessage(what, error) + "\r\n";
     WriteAll(StandardError, line.data(), line.size());
     std::_Exit(status);
 }
