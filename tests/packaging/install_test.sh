@@ -3,7 +3,7 @@
 # installed program runs a recorded session, then removes it and checks that nothing of it is
 # left. Needs root, and a machine where exchange-desk is not installed already: otherwise it
 # says that it skipped, and changes nothing.
-#   tests/install_test.sh PACKAGE.deb SESSION_DIR/NAME
+#   tests/packaging/install_test.sh PACKAGE.deb SESSION_DIR/NAME
 set -euo pipefail
 deb=$1 session=$2
 

@@ -5,14 +5,14 @@
 # the arm64 and armhf programs on a session under qemu-user, and the package built again from
 # the .dsc alone, with its tests, to the same bytes; and in the zip the version resource of the
 # .exe, CR LF text files and a session run under wine.
-#   tests/release_test.sh DIST_DIR
+#   tests/packaging/release_test.sh DIST_DIR
 set -euo pipefail
 dist=$(realpath "$1")
-top=$(cd "$(dirname "$0")/.." && pwd)
-version=$("$top/scripts/release-facts" version)
-epoch=$("$top/scripts/release-facts" epoch)
+top=$(cd "$(dirname "$0")/../.." && pwd)
+version=$("$top/scripts/lib/release-facts" version)
+epoch=$("$top/scripts/lib/release-facts" epoch)
 day=$(date -u -d "@$epoch" +%Y-%m-%d)
-session=$top/tests/sessions/every_country
+session=$top/tests/program/sessions/every_country
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "release: $*"; exit 1; }
@@ -58,7 +58,7 @@ tar -tzf "$dist/$source" | grep -x "exchange-desk-$version/CMakeLists.txt" >/dev
 # source package but the overrides; the amd64 and i386 ones install, work and go away again; the
 # arm64 and armhf programs give the session's bytes under qemu-user, on their own runtime.
 for arch in "${architectures[@]}"; do
-    "$top/tests/check_package.sh" "$dist/exchange-desk_${version}-1_$arch.deb" "$arch"
+    "$top/tests/packaging/check_package.sh" "$dist/exchange-desk_${version}-1_$arch.deb" "$arch"
 done
 # Each program names the release's version where strings and what find it.
 for arch in "${architectures[@]}"; do
@@ -72,8 +72,8 @@ tags=$(cd "$dist" && lintian --pedantic -I --tag-display-limit 0 "$dsc" "${debs[
        grep -v '^running with root privileges' || true)
 [ -z "$tags" ] || fail "lintian: $tags"
 echo "release: lintian has no tags for the .dsc and the four packages"
-"$top/tests/install_test.sh" "$dist/$deb" "$session"
-"$top/tests/install_test.sh" "$dist/exchange-desk_${version}-1_i386.deb" "$session"
+"$top/tests/packaging/install_test.sh" "$dist/$deb" "$session"
+"$top/tests/packaging/install_test.sh" "$dist/exchange-desk_${version}-1_i386.deb" "$session"
 for arch in arm64 armhf; do
     mkdir -p "$scratch/$arch"
     dpkg -x "$dist/exchange-desk_${version}-1_$arch.deb" "$scratch/$arch"
@@ -109,7 +109,7 @@ grep -q "Exchange Desk $version" "$unpacked/README.txt" || fail "README.txt name
 ! grep -q "@VERSION@" "$unpacked/README.txt" || fail "README.txt has a version left to fill in"
 cmp <(tr -d '\r' <"$unpacked/LICENSE.txt") "$top/LICENSE" || fail "LICENSE.txt is not the licence"
 cmp <(tr -d '\r' <"$unpacked/CHANGELOG.txt") "$top/CHANGELOG.md" || fail "CHANGELOG.txt is not the changelog"
-/usr/bin/python3 "$top/tests/version_resource.py" "$unpacked/exchange-desk.exe" "$version" "$epoch" | head -1
+/usr/bin/python3 "$top/tests/packaging/version_resource.py" "$unpacked/exchange-desk.exe" "$version" "$epoch" | head -1
 [ "$(strings -a "$unpacked/exchange-desk.exe" | grep -F '@(#)' | sort -u)" = "@(#)Exchange Desk $version" ] ||
     fail "the .exe does not name its version $version"
 ! i686-w64-mingw32-objdump -h "$unpacked/exchange-desk.exe" | grep '\.debug' >/dev/null || fail "the .exe is not stripped"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# scripts/apt-install waits while another apt holds one of its locks, as the daily apt jobs do on
+# scripts/lib/apt-install waits while another apt holds one of its locks, as the daily apt jobs do on
 # a fresh machine, says so, and then installs: the lists' lock (apt-get update) and dpkg's
 # front-end lock (apt-get install), each held for a few seconds by a stand-in.
-#   tests/apt_lock_test.sh SCRIPTS_DIR
+#   tests/packaging/apt_lock_test.sh SCRIPTS_LIB_DIR
 set -euo pipefail
 apt_install=$1/apt-install
 if [ "$(id -u)" != 0 ]; then

@@ -2,7 +2,7 @@
 # Checks that a built .deb is what it says it is: its Architecture is ARCH, the binary inside is
 # a program for ARCH's processor, and its Depends came from dpkg-shlibdeps against ARCH's own
 # libraries (the C library and the C++ runtime, with versions).
-#   tests/check_package.sh PACKAGE.deb ARCH
+#   tests/packaging/check_package.sh PACKAGE.deb ARCH
 set -euo pipefail
 deb=$1 arch=$2
 fail() { echo "package $(basename "$deb"): $*"; exit 1; }

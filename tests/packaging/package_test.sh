@@ -5,11 +5,11 @@
 # nothing to say of the .changes, the .dsc and the .deb but the overrides that carry their
 # reasons. As root it also installs the package for real, uses it and removes it again, and runs
 # the package's autopkgtest against it.
-#   tests/package_test.sh SESSION_DIR/NAME SCRATCH_DIR
+#   tests/packaging/package_test.sh SESSION_DIR/NAME SCRATCH_DIR
 set -euo pipefail
 session=$1 scratch=$2
-top=$(cd "$(dirname "$0")/.." && pwd)
-version=$("$top/scripts/release-facts" version)
+top=$(cd "$(dirname "$0")/../.." && pwd)
+version=$("$top/scripts/lib/release-facts" version)
 arch=$(dpkg --print-architecture)
 
 rm -rf "$scratch" && mkdir -p "$scratch/root"
@@ -17,7 +17,7 @@ DEB_BUILD_OPTIONS=nocheck "$top/scripts/package" "$scratch" >"$scratch/build.log
     { tail -40 "$scratch/build.log"; exit 1; }
 deb=$scratch/exchange-desk_${version}-1_$arch.deb
 echo "package: $(basename "$deb")"
-"$top/tests/check_package.sh" "$deb" "$arch"
+"$top/tests/packaging/check_package.sh" "$deb" "$arch"
 [ "$(dpkg-deb --field "$deb" Version)" = "$version-1" ] || { echo "Version: $(dpkg-deb --field "$deb" Version)"; exit 1; }
 
 dpkg -x "$deb" "$scratch/root"
@@ -46,7 +46,7 @@ tags=$(lintian --pedantic -I --tag-display-limit 0 "$changes" "$dsc" "$deb" 2>&1
 [ -z "$tags" ] || { echo "lintian:"; echo "$tags"; exit 1; }
 echo "lintian: no tags for the .changes, the .dsc and the .deb"
 
-"$top/tests/install_test.sh" "$deb" "$session"
+"$top/tests/packaging/install_test.sh" "$deb" "$session"
 
 if [ "$(id -u)" != 0 ]; then
     echo "autopkgtest: SKIPPED, not root (the null runner installs the package)"
