@@ -60,11 +60,12 @@ tar -tzf "$dist/$source" | grep -x "exchange-desk-$version/CMakeLists.txt" >/dev
 for arch in "${architectures[@]}"; do
     "$top/tests/packaging/check_package.sh" "$dist/exchange-desk_${version}-1_$arch.deb" "$arch"
 done
-# Each program names the release's version where strings and what find it.
+# Each program names the release's version where strings and what find it (strings may show
+# printable bytes of the data before it on the same line: the text from "@(#)" on is taken).
 for arch in "${architectures[@]}"; do
     mkdir -p "$scratch/version-$arch"
     dpkg -x "$dist/exchange-desk_${version}-1_$arch.deb" "$scratch/version-$arch"
-    [ "$(strings -a "$scratch/version-$arch/usr/bin/exchange-desk" | grep -F '@(#)' | sort -u)" = "@(#)Exchange Desk $version" ] ||
+    [ "$(strings -a "$scratch/version-$arch/usr/bin/exchange-desk" | grep -o '@(#).*' | sort -u)" = "@(#)Exchange Desk $version" ] ||
         fail "the $arch program does not name its version $version"
 done
 echo "release: each package's program names its version, $version"
@@ -110,7 +111,7 @@ grep -q "Exchange Desk $version" "$unpacked/README.txt" || fail "README.txt name
 cmp <(tr -d '\r' <"$unpacked/LICENSE.txt") "$top/LICENSE" || fail "LICENSE.txt is not the licence"
 cmp <(tr -d '\r' <"$unpacked/CHANGELOG.txt") "$top/CHANGELOG.md" || fail "CHANGELOG.txt is not the changelog"
 /usr/bin/python3 "$top/tests/packaging/version_resource.py" "$unpacked/exchange-desk.exe" "$version" "$epoch" | head -1
-[ "$(strings -a "$unpacked/exchange-desk.exe" | grep -F '@(#)' | sort -u)" = "@(#)Exchange Desk $version" ] ||
+[ "$(strings -a "$unpacked/exchange-desk.exe" | grep -o '@(#).*' | sort -u)" = "@(#)Exchange Desk $version" ] ||
     fail "the .exe does not name its version $version"
 ! i686-w64-mingw32-objdump -h "$unpacked/exchange-desk.exe" | grep '\.debug' >/dev/null || fail "the .exe is not stripped"
 
