@@ -48,8 +48,8 @@ inline char* WriteDecimal(char* out, std::uint32_t value)
     return WriteDigits(out, value, DecimalLength(value));
 }
 
-// Writes a minus sign at `out` when `negative` and returns the end. The sign is stored either way
-// and kept only for a negative number: the result does not branch on the sign.
+// Returns `out` + 1 after a minus sign for a negative number, `out` itself otherwise. The byte at
+// `out` is written either way, so the caller's place must have room for the sign.
 inline char* WriteMinusIfNegative(char* out, bool negative)
 {
     *out = '-';

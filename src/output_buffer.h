@@ -19,8 +19,8 @@ void OpenOutput(ByteSink sink);
 
 inline constexpr std::size_t ShortWrite = 64;
 
-// The free part of the buffer, from `next` to `end`. It is visible here only so that the common
-// write, a copy into it, can be inlined at every call; only the output buffer's routines move it.
+// The free part of the buffer, from `next` to `end`. Only the routines of this header and of
+// output_buffer.cpp move it.
 struct OutputSpace {
     char* next;
     char* end;
