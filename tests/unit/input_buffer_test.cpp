@@ -184,16 +184,19 @@ TEST(LeaveUnreadInput, LeavesASeekableSourceJustPastTheLastByteUsed)
 TEST(LeaveUnreadInput, AReadErrorWhileCountingCarriageReturnsIsAReadError)
 {
     // The block is read again from where it began to count the carriage returns before the last
-    // byte used; that read fails. The error is kept as any read error is, and the source is left
-    // where the reading had left it.
-    UseMemoryStreams({.data = "a\r\nb\r\nrest", .seekable = true, .failAfterSeek = true});
-    ReadByte();
-    ReadByte();
-    ReadByte();
-    LeaveUnreadInput();
-    EXPECT_EQ(InputError(), EIO);
-    EXPECT_EQ(SourceOffset(), 10u);
-    EXPECT_EQ(ReadByte(), EndOfInput);
+    // byte used; that read fails at once, or after the bytes used have been read again. Either
+    // way the error is kept as any read error is, and the source is left where the reading had
+    // left it, as after any read error.
+    for (std::size_t given : {std::size_t{0}, std::size_t{5}}) {
+        UseMemoryStreams({.data = "a\r\nb\r\nrest", .seekable = true, .failAfterSeek = given});
+        ReadByte();
+        ReadByte();
+        ReadByte();
+        LeaveUnreadInput();
+        EXPECT_EQ(InputError(), EIO) << given << " bytes read again";
+        EXPECT_EQ(SourceOffset(), 10u) << given << " bytes read again";
+        EXPECT_EQ(ReadByte(), EndOfInput);
+    }
 }
 
 TEST(LeaveUnreadInput, MovesNoPipeNoConsoleAndNothingAfterAnError)

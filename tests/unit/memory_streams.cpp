@@ -27,6 +27,7 @@ Readiness writeReadiness = Readiness::NotYetRefused;
 std::size_t retriesWithoutWait = 0;
 bool askedPastData = false;
 bool sought = false;
+std::size_t soughtTo = 0;  // the offset of the last seek
 
 // True when this call is to fail with EAGAIN.
 bool NotReady(Readiness& readiness)
@@ -76,14 +77,17 @@ std::ptrdiff_t ReadMemory(char* buffer, std::size_t capacity)
     }
     if (offset >= std::min(source.data.size(), source.failAt))
         askedPastData = true;
-    if (offset >= source.failAt || (source.failAfterSeek && sought)) {
+    // Where the bytes end that are given before the read error.
+    std::size_t failAt = source.failAt;
+    if (sought && source.failAfterSeek != std::string::npos)
+        failAt = std::min(failAt, soughtTo + source.failAfterSeek);
+    if (offset >= failAt) {
         errno = source.error;
         return -1;
     }
     if (source.notReadyEveryRead && NotReady(readReadiness))
         return -1;
-    std::size_t count = std::min({capacity, source.chunk, source.data.size() - offset,
-                                  source.failAt - offset});
+    std::size_t count = std::min({capacity, source.chunk, source.data.size() - offset, failAt - offset});
     if (source.console) {
         std::size_t lineEnd = source.data.find('\n', offset);
         if (lineEnd != std::string::npos)
@@ -103,6 +107,7 @@ std::int64_t SeekMemory(std::int64_t to, int origin)
     }
     offset = static_cast<std::size_t>(target);
     sought = true;
+    soughtTo = offset;
     return target;
 }
 
@@ -145,6 +150,7 @@ void UseMemoryStreams(const MemorySource& memory, const MemorySink& memorySink)
     retriesWithoutWait = 0;
     askedPastData = false;
     sought = false;
+    soughtTo = 0;
     OpenInput({ReadMemory, WaitForMemoryInput, SeekMemory}, memory.console);
     OpenOutput({WriteMemory, WaitForMemoryOutput});
 }

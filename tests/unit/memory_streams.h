@@ -15,7 +15,8 @@ struct MemorySource {
     std::size_t failAt = std::string::npos;  // a read error once this many bytes were given
     int error = EIO;                  // the errno of that read error
     bool seekable = false;            // seeks as a file does; otherwise as a pipe (-1, ESPIPE)
-    bool failAfterSeek = false;       // once sought, every read fails with `error`
+    std::size_t failAfterSeek = std::string::npos;  // once sought, a read error after this many
+                                                    // more bytes
 };
 
 struct MemorySink {
