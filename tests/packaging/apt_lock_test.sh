@@ -3,13 +3,14 @@
 # a fresh machine, says so, and then installs: the lists' lock (apt-get update) and dpkg's
 # front-end lock (apt-get install), each held for a few seconds by a stand-in.
 #   tests/packaging/apt_lock_test.sh SCRIPTS_LIB_DIR
+# Exits with 77, which CTest reports as skipped, where it cannot hold the locks.
 set -euo pipefail
 apt_install=$1/apt-install
 if [ "$(id -u)" != 0 ]; then
     echo "apt lock: SKIPPED, not root (apt's locks are root's)"
-    exit 0
+    exit 77
 fi
-command -v python3 >/dev/null || { echo "apt lock: SKIPPED, no python3 to hold a lock"; exit 0; }
+command -v python3 >/dev/null || { echo "apt lock: SKIPPED, no python3 to hold a lock"; exit 77; }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 hold_for=6
