@@ -14,10 +14,11 @@ of a log-uniform magnitude (every digit count, either sign):
     "N GBP" / "EUR" pairs), when units is installed;
   - with --baseline OTHER, OTHER's quotes per second on the same session and the ratio of the two.
 Then peak resident memory for 1,000 and for --quotes quotes and for a 1 GiB line without a line
-end, and the time of a one-quote session (the start-up: the program spawned straight from
-this script, pinned, the median of 400 runs, beside /bin/true's as the floor). With --instructions, the instructions
-a quote costs on the mixed session, by callgrind (a count that does not move with the machine's
-noise): a 100,000-quote session's count less an empty session's, divided by 100,000.
+end, and the time of a one-quote session (the start-up: the program spawned straight from this
+script, pinned, the median of 400 runs, beside /bin/true's as the floor). With --instructions,
+the instructions a quote costs on the mixed session, by callgrind (a count that does not move
+with the machine's noise): a 100,000-quote session's count less an empty session's, divided by
+100,000.
 Every timed command runs pinned to one core (--cpu), so that ratios hold on a busy machine.
 
     bench/bench.py [--program build/exchange-desk] [--baseline PROGRAM] [--quotes 1000000]
