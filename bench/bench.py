@@ -167,8 +167,9 @@ def measure(name, text, args, program, scratch, rng):
         f.write(text)
     timed([program], session_in, session_out)  # also warms the page cache
 
-    # Every command once a round, round after round, so that a slow spell of this shared
-    # machine falls on all of them alike; the median of the rounds counts for each.
+    # Every command once a round, round after round, in turn forwards and backwards, so that a
+    # slow spell of this shared machine falls on all of them alike; the median of the rounds
+    # counts for each.
     runs = {"program": ([program], session_in), "cat in": (["cat"], session_in),
             "cat out": (["cat"], session_out)}
     if args.baseline:
@@ -178,8 +179,9 @@ def measure(name, text, args, program, scratch, rng):
             f.writelines(f"{rng.randint(1, 1000000)} GBP\nEUR\n" for _ in range(args.quotes))
         runs["units"] = (["units", "-t"], units_in)
     times = {name: [] for name in runs}
-    for _ in range(args.repeat):
-        for run, (command, stdin_path) in runs.items():
+    for round_ in range(args.repeat):
+        order = list(runs.items())
+        for run, (command, stdin_path) in order if round_ % 2 == 0 else reversed(order):
             times[run].append(timed(command, stdin_path))
     median = {run: statistics.median(values) for run, values in times.items()}
 
