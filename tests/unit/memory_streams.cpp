@@ -26,8 +26,8 @@ Readiness readReadiness = Readiness::NotYetRefused;
 Readiness writeReadiness = Readiness::NotYetRefused;
 std::size_t retriesWithoutWait = 0;
 bool askedPastData = false;
-bool sought = false;
-std::size_t soughtTo = 0;  // the offset of the last seek
+// Where the read error comes: at the source's failAt, or failAfterSeek bytes after the last seek.
+std::size_t readErrorAt = std::string::npos;
 
 // True when this call is to fail with EAGAIN.
 bool NotReady(Readiness& readiness)
@@ -77,17 +77,13 @@ std::ptrdiff_t ReadMemory(char* buffer, std::size_t capacity)
     }
     if (offset >= std::min(source.data.size(), source.failAt))
         askedPastData = true;
-    // Where the bytes end that are given before the read error.
-    std::size_t failAt = source.failAt;
-    if (sought && source.failAfterSeek != std::string::npos)
-        failAt = std::min(failAt, soughtTo + source.failAfterSeek);
-    if (offset >= failAt) {
+    if (offset >= readErrorAt) {
         errno = source.error;
         return -1;
     }
     if (source.notReadyEveryRead && NotReady(readReadiness))
         return -1;
-    std::size_t count = std::min({capacity, source.chunk, source.data.size() - offset, failAt - offset});
+    std::size_t count = std::min({capacity, source.chunk, source.data.size() - offset, readErrorAt - offset});
     if (source.console) {
         std::size_t lineEnd = source.data.find('\n', offset);
         if (lineEnd != std::string::npos)
@@ -106,8 +102,8 @@ std::int64_t SeekMemory(std::int64_t to, int origin)
         return -1;
     }
     offset = static_cast<std::size_t>(target);
-    sought = true;
-    soughtTo = offset;
+    if (source.failAfterSeek != std::string::npos)
+        readErrorAt = std::min(source.failAt, offset + source.failAfterSeek);
     return target;
 }
 
@@ -149,8 +145,7 @@ void UseMemoryStreams(const MemorySource& memory, const MemorySink& memorySink)
     writeReadiness = Readiness::NotYetRefused;
     retriesWithoutWait = 0;
     askedPastData = false;
-    sought = false;
-    soughtTo = 0;
+    readErrorAt = memory.failAt;
     OpenInput({ReadMemory, WaitForMemoryInput, SeekMemory}, memory.console);
     OpenOutput({WriteMemory, WaitForMemoryOutput});
 }
