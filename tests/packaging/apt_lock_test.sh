@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # scripts/lib/apt-install waits while another apt holds one of its locks, as the daily apt jobs do on
 # a fresh machine, says so, and then installs: the lists' lock (apt-get update) and dpkg's
-# front-end lock (apt-get install), each held for a few seconds by a stand-in.
+# front-end lock (apt-get install), each held for a few seconds by a stand-in. The suite's own
+# dpkg runs wait in the same way for dpkg's lock, which dpkg alone does not wait for.
 #   tests/packaging/apt_lock_test.sh SCRIPTS_LIB_DIR
 # Exits with 77, which CTest reports as skipped, where it cannot hold the locks.
 set -euo pipefail
-apt_install=$1/apt-install
+lib=$1
 if [ "$(id -u)" != 0 ]; then
     echo "apt lock: SKIPPED, not root (apt's locks are root's)"
     exit 77
@@ -15,7 +16,13 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 hold_for=6
 
-for lock in /var/lib/apt/lists/lock /var/lib/dpkg/lock-frontend; do
+# What waits: apt-install, then a dpkg run as install_test.sh makes it (nothing is pending, so it
+# changes nothing once it has the lock).
+waiters=("$lib/apt-install --no-upgrade dpkg" "$lib/apt-install --no-upgrade dpkg"
+         "bash -c 'source $lib/apt-locks && apt_lock_run dpkg --configure -a'")
+locks=(/var/lib/apt/lists/lock /var/lib/dpkg/lock-frontend /var/lib/dpkg/lock-frontend)
+for i in "${!locks[@]}"; do
+    lock=${locks[$i]} waiter=${waiters[$i]}
     # Held as apt holds it, with fcntl; the marker says when it is.
     rm -f "$scratch/held"
     python3 - "$lock" "$hold_for" "$scratch/held" <<'PY' &
@@ -28,19 +35,18 @@ PY
     holder=$!
     while [ ! -e "$scratch/held" ]; do sleep 0.1; done
     start=$SECONDS
-    # An installed package, not upgraded: nothing on the machine changes.
-    if ! output=$("$apt_install" --no-upgrade dpkg 2>&1); then
-        echo "apt lock: apt-install failed while $lock was held:"
+    if ! output=$(eval "$waiter" 2>&1); then
+        echo "apt lock: $waiter failed while $lock was held:"
         echo "$output"
         exit 1
     fi
     took=$((SECONDS - start))
     wait "$holder"
     if [ "$took" -lt $((hold_for - 1)) ]; then
-        echo "apt lock: apt-install ended after $took s, before $lock was let go"
+        echo "apt lock: $waiter ended after $took s, before $lock was let go"
         exit 1
     fi
-    grep -q 'waiting for it' <<<"$output" ||
-        { echo "apt lock: no word while waiting for $lock:"; echo "$output"; exit 1; }
-    echo "apt lock: waited $took s for $lock, with a word"
+    [ "$(grep -c 'waiting for it' <<<"$output")" = 1 ] ||
+        { echo "apt lock: not one word while waiting for $lock:"; echo "$output"; exit 1; }
+    echo "apt lock: $waiter waited $took s for $lock, with a word"
 done

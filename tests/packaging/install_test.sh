@@ -6,6 +6,8 @@
 #   tests/packaging/install_test.sh PACKAGE.deb SESSION_DIR/NAME
 set -euo pipefail
 deb=$1 session=$2
+# dpkg fails at once where another apt holds its lock: each run waits for it instead.
+source "$(dirname "$0")/../../scripts/lib/apt-locks"
 
 if [ "$(id -u)" != 0 ]; then
     echo "install: SKIPPED, not root (dpkg -i needs root)"
@@ -17,16 +19,16 @@ if dpkg-query -W -f='${Status}' exchange-desk 2>/dev/null | grep -q 'ok installe
 fi
 
 files=(/usr/bin/exchange-desk /usr/share/man/man1/exchange-desk.1.gz /usr/share/doc/exchange-desk)
-cleanup() { dpkg --purge exchange-desk >/dev/null 2>&1 || true; }
+cleanup() { apt_lock_run dpkg --purge exchange-desk >/dev/null 2>&1 || true; }
 trap cleanup EXIT
 
-dpkg -i "$deb" >/dev/null
+apt_lock_run dpkg -i "$deb" >/dev/null
 [ "$(command -v exchange-desk)" = /usr/bin/exchange-desk ] || { echo "exchange-desk is not on PATH"; exit 1; }
 [ "$(man -w exchange-desk)" = /usr/share/man/man1/exchange-desk.1.gz ] || { echo "man -w: $(man -w exchange-desk)"; exit 1; }
 MANWIDTH=80 man exchange-desk 2>/dev/null | grep -q 'Netherlands *Guilder' || { echo "man exchange-desk shows no table"; exit 1; }
 env -u LC_ALL -u LC_NUMERIC -u LANG exchange-desk <"$session.in" | cmp - "$session.out"
 
-dpkg -r exchange-desk >/dev/null
+apt_lock_run dpkg -r exchange-desk >/dev/null
 for path in "${files[@]}"; do
     [ ! -e "$path" ] || { echo "left behind after dpkg -r: $path"; exit 1; }
 done

@@ -2,9 +2,9 @@
 # Builds the Debian packages with scripts/package (the suite runs beside this test, so without
 # its own run of it), checks the .deb's fields and contents, runs the unpacked program on a
 # recorded session, checks that its manual page renders without warnings and that lintian finds
-# nothing to say of the .changes, the .dsc and the .deb but the overrides that carry their
-# reasons. As root it also installs the package for real, uses it and removes it again, and runs
-# the package's autopkgtest against it.
+# nothing to say of the .changes, the .dsc and the .deb (tests/packaging/lint.sh). As root it
+# also installs the package for real, uses it and removes it again, and runs the package's
+# autopkgtest against it.
 #   tests/packaging/package_test.sh SESSION_DIR/NAME SCRATCH_DIR
 set -euo pipefail
 session=$1 scratch=$2
@@ -13,7 +13,9 @@ version=$("$top/scripts/lib/release-facts" version)
 arch=$(dpkg --print-architecture)
 
 rm -rf "$scratch" && mkdir -p "$scratch/root"
-DEB_BUILD_OPTIONS=nocheck "$top/scripts/package" "$scratch" >"$scratch/build.log" 2>&1 ||
+# A Debian build takes the release's compilers: compilers named by the caller, here ones that
+# cannot compile, are not used.
+CC=/bin/false CXX=/bin/false DEB_BUILD_OPTIONS=nocheck "$top/scripts/package" "$scratch" >"$scratch/build.log" 2>&1 ||
     { tail -40 "$scratch/build.log"; exit 1; }
 deb=$scratch/exchange-desk_${version}-1_$arch.deb
 echo "package: $(basename "$deb")"
@@ -38,13 +40,9 @@ warnings=$( { zcat "$page" | groff -ww -z -t -man; MANWIDTH=80 man --warnings -l
 [ -z "$warnings" ] || { echo "the manual page has warnings:"; echo "$warnings"; exit 1; }
 man -l "$page" 2>/dev/null | grep -q 'Netherlands *Guilder' || { echo "the table did not render"; exit 1; }
 
-# Debian's policy as lintian checks it: not one tag, of any severity, but the overrides.
-changes=$scratch/exchange-desk_${version}-1_$arch.changes
+# Debian's policy as lintian checks it.
 dsc=$scratch/exchange-desk_${version}-1.dsc
-tags=$(lintian --pedantic -I --tag-display-limit 0 "$changes" "$dsc" "$deb" 2>&1 |
-       grep -v '^running with root privileges' || true)
-[ -z "$tags" ] || { echo "lintian:"; echo "$tags"; exit 1; }
-echo "lintian: no tags for the .changes, the .dsc and the .deb"
+"$top/tests/packaging/lint.sh" "$scratch/exchange-desk_${version}-1_$arch.changes" "$dsc" "$deb"
 
 "$top/tests/packaging/install_test.sh" "$deb" "$session"
 
@@ -53,8 +51,10 @@ if [ "$(id -u)" != 0 ]; then
 elif dpkg-query -W -f='${Status}' exchange-desk 2>/dev/null | grep -q 'ok installed'; then
     echo "autopkgtest: SKIPPED, exchange-desk is installed on this machine already"
 else
-    trap 'dpkg --purge exchange-desk >/dev/null 2>&1 || true' EXIT
-    autopkgtest --quiet "$deb" "$dsc" -- null >"$scratch/autopkgtest.log" 2>&1 ||
+    # Its runner updates apt's lists and installs with apt: it waits for apt's locks first.
+    source "$top/scripts/lib/apt-locks"
+    trap 'apt_lock_run dpkg --purge exchange-desk >/dev/null 2>&1 || true' EXIT
+    apt_lock_run autopkgtest --quiet "$deb" "$dsc" -- null >"$scratch/autopkgtest.log" 2>&1 ||
         { cat "$scratch/autopkgtest.log"; exit 1; }
     grep -E '^sessions +PASS' "$scratch/autopkgtest.log" || { cat "$scratch/autopkgtest.log"; exit 1; }
 fi

@@ -69,10 +69,7 @@ for arch in "${architectures[@]}"; do
         fail "the $arch program does not name its version $version"
 done
 echo "release: each package's program names its version, $version"
-tags=$(cd "$dist" && lintian --pedantic -I --tag-display-limit 0 "$dsc" "${debs[@]}" 2>&1 |
-       grep -v '^running with root privileges' || true)
-[ -z "$tags" ] || fail "lintian: $tags"
-echo "release: lintian has no tags for the .dsc and the four packages"
+(cd "$dist" && "$top/tests/packaging/lint.sh" "$dsc" "${debs[@]}") || fail "lintian has tags for the release"
 "$top/tests/packaging/install_test.sh" "$dist/$deb" "$session"
 "$top/tests/packaging/install_test.sh" "$dist/exchange-desk_${version}-1_i386.deb" "$session"
 for arch in arm64 armhf; do
