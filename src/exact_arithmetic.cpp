@@ -161,18 +161,18 @@ DecimalDigits CorrectDigits(float value)
 {
     auto [exact, integer, scale] = ExactInteger(value);
     if (exact) {
-        // The integer has at most 20 digits: at most two are rounded away.
+        // The integer has at most 20 digits: at most two are rounded away. The rounding never
+        // carries into a 19th digit, which would need 10^19 - 5 <= integer < 10^19 (20 digits
+        // are below 2^64, far from 10^20). Near 10^19 an integer m * 2^q has q >= 40, and
+        // 10^19 = 2^19 * 5^19 differs from it by a multiple of 2^19; one m * 5^p, m below 2^24,
+        // differs from it by a multiple of 5^min(p, 19), which is 5 or less only for p = 1,
+        // where m would be 2 * 10^18 - 1.
         const int length = DecimalLength(integer);
-        int exponent = length + scale;
         if (length > CorrectDigitCount) {
             integer = length == CorrectDigitCount + 1 ? DivideRoundingHalfEven<10>(integer)
                                                       : DivideRoundingHalfEven<100>(integer);
-            if (integer == Pow10[CorrectDigitCount]) {  // 99...9 rounded up
-                integer = Pow10[CorrectDigitCount - 1];
-                ++exponent;
-            }
         }
-        return {integer * Pow10[CorrectDigitCount - std::min(length, CorrectDigitCount)], exponent};
+        return {integer * Pow10[CorrectDigitCount - std::min(length, CorrectDigitCount)], length + scale};
     }
 
     return CorrectDigitsThroughDouble(value);

@@ -9,9 +9,11 @@
 // each country named, then waits for one more character. Always returns 0.
 int ExchangeDialogue();
 
-// The most bytes an amount's text takes: a sign, 8 integer digits, the separator and 2 decimals,
-// or a sign, 8 digits, the separator, 'E' and a two-digit power of ten; NAN and INF fit too.
-inline constexpr std::size_t AmountCapacity = 13 + MB_LEN_MAX;
+// The most bytes an amount's text takes: the exponent form's sign, first digit, separator (at
+// most MB_LEN_MAX bytes), 7 more digits, 'E' and two-digit power of ten, as in -3.4028235E38.
+// The fixed form takes fewer (a sign, 8 integer digits, the separator and 2 decimals), and so do
+// NAN and INF.
+inline constexpr std::size_t AmountCapacity = 12 + MB_LEN_MAX;
 
 // Writes the amount at `out`, which has room for AmountCapacity bytes, as the exchange line shows
 // it, and returns the end of what it wrote; `separator` (one character, all of its bytes; only

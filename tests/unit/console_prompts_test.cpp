@@ -58,6 +58,7 @@ TEST(ReadTextLine, ReturnsTheLineWithoutItsEnd)
         {"  Spain \t\n", "  Spain \t", ""},
         {"Austria\r\n", "Austria", ""},
         {"Aus\0tria\n"s, "Austria", ""},       // NUL adds nothing
+        {"A\0u\tx\n"s, "Au\tx", ""},           // every NUL, beside other control bytes
         {"Austria", "Austria", ""},             // the end of input ends the line
         {"", "", ""},
     };

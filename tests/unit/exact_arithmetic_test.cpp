@@ -118,6 +118,7 @@ TEST(CorrectDigits, RoundsTheExactExpansionOnceTiesToEven)
         {-2146.0f, "214600000000000000", 4},              // the sign is not a digit
         {0.5f, "500000000000000000", 0},
         {0x1p-149f, "140129846432481707", -44},            // the smallest subnormal
+        {0x1p-28f, "372529029846191406", -8},              // 5^28 has no 64-bit form: through double
         {0x1.86a1p-3f, "190736770629882812", 0},           // ...8125: a tie, kept even
         {0x1.86a3p-3f, "190740585327148438", 0},           // ...84375: a tie, rounded up to even
         {0x1p+64f, "184467440737095516", 20},              // ...551616: two digits dropped

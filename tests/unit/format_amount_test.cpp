@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "formatted_amount.h"
 
@@ -131,6 +133,21 @@ TEST(FormatAmount, SeparatorInBothForms)
         {932144000.0f, "9\xd9\xab" "32144E8"},
         {100000000.0f, "1E8"},
     }, "\xd9\xab");
+}
+
+// The longest text fills the amount's place exactly: the exponent form with a sign, eight digits,
+// a two-digit power and the largest separator. The place is a block of its own size on the heap,
+// so that the sanitizer build catches a byte written past it; of a longer separator the first
+// MB_LEN_MAX bytes are taken.
+TEST(FormatAmount, TheLongestTextFillsTheAmountsPlace)
+{
+    const std::string largest(MB_LEN_MAX, '#');
+    for (const std::string& separator : {largest, largest + "!!!"}) {
+        const auto place = std::make_unique<char[]>(AmountCapacity);
+        char* end = FormatAmount(-0x1.fffffep+127f, separator, place.get());
+        EXPECT_EQ(std::string(place.get(), end), "-3" + largest + "4028235E38");
+        EXPECT_EQ(static_cast<std::size_t>(end - place.get()), AmountCapacity);
+    }
 }
 
 TEST(FormatAmount, NonFiniteValues)
