@@ -95,7 +95,8 @@ char ReadLetter(TextView prompt)
 {
     WriteText(prompt);
     int letter = ReadByte();
-    DiscardLine();
+    if (letter != '\n')  // an empty line has ended already
+        DiscardLine();
     return letter == EndOfInput ? '\0' : static_cast<char>(letter);
 }
 

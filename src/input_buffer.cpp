@@ -176,8 +176,11 @@ void ConsumeBytes(std::size_t count)
 
 void DiscardLine()
 {
-    if (input.console)
-        input.position = input.end;
+    if (!input.console)
+        return;
+    const void* lineEnd = std::memchr(input.buffer + input.position, '\n', input.end - input.position);
+    input.position = lineEnd != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lineEnd) - input.buffer) + 1
+                                        : input.end;
 }
 
 bool InputEnded()

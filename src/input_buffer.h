@@ -47,7 +47,11 @@ struct BufferedBytes {
 BufferedBytes PeekBytes();
 void ConsumeBytes(std::size_t count);
 
-// On a console, drops what is still buffered of the line the last refill took.
+// On a console, drops what is left of the current line: the bytes buffered up to the first line
+// feed, that line feed included, or all of them when none is buffered. A terminal that reads a
+// line at a time has no more than that line buffered; one without line editing, or a paste, may
+// have handed over further lines in the same read, and they stay for the next questions. Called
+// after the line's own line feed was read, it would drop the next line: the caller knows.
 void DiscardLine();
 
 // True once a read has met the end of the input.

@@ -3,10 +3,13 @@
 // and what the program shows is copied to this process's standard output.
 //
 // The terminal reads a line at a time, as consoles do, with echo and output processing off, so
-// the bytes copied are exactly those the program wrote. The exit status is the program's, or
-// 128 plus the signal that ended it; a program still running after 20 seconds is killed.
+// the bytes copied are exactly those the program wrote. With --typed-ahead it has no line
+// editing (stty -icanon) and everything is typed before the program starts, as a paste into it
+// is: a read hands over all the lines typed so far (up to the count asked for). The exit status
+// is the program's, or 128 plus the signal that ended it; a program still running after 20
+// seconds is killed.
 //
-//   run_in_pty PROGRAM [ARGUMENTS...] < typed > shown
+//   run_in_pty [--typed-ahead] PROGRAM [ARGUMENTS...] < typed > shown
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -99,11 +102,13 @@ bool Converse(int controller, const std::string& typed)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fputs("usage: run_in_pty PROGRAM [ARGUMENTS...] < typed > shown\n", stderr);
+    const bool typedAhead = argc > 1 && std::string(argv[1]) == "--typed-ahead";
+    char** command = argv + (typedAhead ? 2 : 1);
+    if (*command == nullptr) {
+        std::fputs("usage: run_in_pty [--typed-ahead] PROGRAM [ARGUMENTS...] < typed > shown\n", stderr);
         return 2;
     }
-    const std::string typed = ReadAll(STDIN_FILENO);
+    std::string typed = ReadAll(STDIN_FILENO);
 
     int controller = -1;
     int terminal = -1;
@@ -116,7 +121,20 @@ int main(int argc, char** argv)
     settings.c_lflag |= ICANON;
     settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
     settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    if (typedAhead) {
+        settings.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+        settings.c_cc[VMIN] = 1;
+        settings.c_cc[VTIME] = 0;
+    }
     tcsetattr(terminal, TCSANOW, &settings);
+    if (typedAhead) {
+        // The terminal's input queue holds it until the program reads.
+        if (!WriteAll(controller, typed.data(), typed.size())) {
+            perror("typing ahead");
+            return 2;
+        }
+        typed.clear();
+    }
 
     pid_t child = fork();
     if (child < 0) {
@@ -125,7 +143,7 @@ int main(int argc, char** argv)
     }
     if (child == 0) {
         close(controller);
-        RunChild(terminal, argv + 1);
+        RunChild(terminal, command);
     }
     close(terminal);
 

@@ -89,6 +89,7 @@ struct LetterCase {
     bool console;
     char letter;
     std::string rest;
+    bool typedAhead = false;  // the console hands over every line typed so far in one read
 };
 
 TEST(ReadLetter, TakesOneByteAndOnAConsoleDropsTheLine)
@@ -102,9 +103,12 @@ TEST(ReadLetter, TakesOneByteAndOnAConsoleDropsTheLine)
         {" S\n", true, ' ', ""},
         {"", true, '\0', ""},
         {"", false, '\0', ""},
+        {"BXYZ\nNext\n", true, 'B', "Next\n", true},     // the lines after the letter's stay
+        {"\nNext\n", true, '\n', "Next\n", true},         // the empty line has ended already
+        {"SX", true, 'S', "", true},
     };
     for (const LetterCase& row : rows) {
-        UseMemoryStreams({.data = row.input, .console = row.console});
+        UseMemoryStreams({.data = row.input, .console = row.console, .typedAhead = row.typedAhead});
         EXPECT_EQ(ReadLetter("Letter? "), row.letter) << row.input;
         EXPECT_EQ(ReadToEnd(), row.rest) << row.input;
         EXPECT_EQ(CapturedOutput(), "Letter? ");
@@ -151,9 +155,12 @@ TEST(ReadNumber, ScansLikePercentD)
         EXPECT_EQ(ReadToEnd(), row.redirectedRest + "Next\n") << row.input;
         EXPECT_EQ(CapturedOutput(), "How many? ");
 
-        UseMemoryStreams({.data = row.input + "Next\n", .console = true});
-        EXPECT_EQ(ReadNumber("How many? "), row.number) << row.input;
-        EXPECT_EQ(ReadToEnd(), row.input.empty() ? "" : "Next\n") << row.input;
+        // A console, reading a line at a time or handing over all lines typed ahead at once.
+        for (bool typedAhead : {false, true}) {
+            UseMemoryStreams({.data = row.input + "Next\n", .console = true, .typedAhead = typedAhead});
+            EXPECT_EQ(ReadNumber("How many? "), row.number) << row.input;
+            EXPECT_EQ(ReadToEnd(), row.input.empty() ? "" : "Next\n") << row.input;
+        }
     }
 }
 

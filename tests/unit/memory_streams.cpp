@@ -84,7 +84,7 @@ std::ptrdiff_t ReadMemory(char* buffer, std::size_t capacity)
     if (source.notReadyEveryRead && NotReady(readReadiness))
         return -1;
     std::size_t count = std::min({capacity, source.chunk, source.data.size() - offset, readErrorAt - offset});
-    if (source.console) {
+    if (source.console && !source.typedAhead) {
         std::size_t lineEnd = source.data.find('\n', offset);
         if (lineEnd != std::string::npos)
             count = std::min(count, lineEnd + 1 - offset);

@@ -9,6 +9,8 @@
 struct MemorySource {
     std::string data;
     bool console = false;          // each read stops after a line feed, as a terminal's does
+    bool typedAhead = false;       // with console: a read hands out all lines typed so far, as a
+                                   // terminal without line editing (stty -icanon) does
     std::size_t chunk = 1 << 20;   // the most bytes one read hands out
     bool interruptEveryRead = false;  // every other call fails with EINTR first
     bool notReadyEveryRead = false;   // each read fails with EAGAIN until the reader waits
