@@ -20,4 +20,4 @@ release=$(grep -E "^[IP]: [^ ]+( source)?: ($release_tags)( |$)" <<<"$tags" || t
 rest=$(grep -vE "^[IP]: [^ ]+( source)?: ($release_tags)( |$)" <<<"$tags" || true)
 [ -z "$release" ] || { echo "lintian, comparing with its own release (shown, not failed):"; echo "$release"; }
 [ -z "$rest" ] || { echo "lintian:"; echo "$rest"; exit 1; }
-echo "lintian: no tags for $(for file in "$@"; do printf '%s ' "$(basename "$file")"; done)"
+echo "lintian: no other tags for $(for file in "$@"; do printf '%s ' "$(basename "$file")"; done)"
