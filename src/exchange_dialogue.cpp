@@ -128,7 +128,12 @@ int ExchangeDialogue()
             }
         }
     }
-    ReadByte();  // on a console, waits until the user ends one more line
+    // On a console this waits until the user ends one more line. A window that closes as the
+    // program ends is kept open so also after Ctrl-Z, which would close it before the last
+    // quote could be read.
+    if (ConsoleMayCloseWithProgram())
+        ReopenConsoleInput();
+    ReadByte();
     return 0;
 }
 

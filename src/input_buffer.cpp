@@ -188,6 +188,16 @@ bool InputEnded()
     return input.endMet;
 }
 
+void ReopenConsoleInput()
+{
+    if (!input.console || input.error != 0)
+        return;
+    input.sourceDone = false;
+    input.endMet = false;
+    input.position = 0;
+    input.end = 0;
+}
+
 int InputError()
 {
     return input.error;

@@ -57,6 +57,11 @@ void DiscardLine();
 // True once a read has met the end of the input.
 bool InputEnded();
 
+// On a console, whose end of input is only what its user typed (Ctrl-Z, Ctrl-D), forgets that
+// end, so that the next read asks the console again. Nothing changes after a read error, or for
+// redirected input, whose end is for good.
+void ReopenConsoleInput();
+
 // The errno of the read error that ended the input, or 0 when none did.
 int InputError();
 

@@ -36,6 +36,10 @@ inline bool WouldBlock(int error)
 // True when standard input is a console (a terminal), which hands out one typed line per read.
 bool StandardInputIsConsole();
 
+// True where a console window may be the program's own and close as it ends: on Windows, where
+// a double click opens one. The final wait then keeps it open after the end of the input too.
+bool ConsoleMayCloseWithProgram();
+
 // The first character of the decimal point of the user's numeric locale, all of its bytes in the
 // locale's own encoding (at most MB_LEN_MAX); "." when no locale is set, the one named cannot be
 // loaded, or its setting is empty or no valid character.

@@ -73,6 +73,12 @@ const char* NumericLocaleName()
 
 }  // namespace
 
+// A terminal outlives the programs it runs: its user sees the last quote after Ctrl-D too.
+bool ConsoleMayCloseWithProgram()
+{
+    return false;
+}
+
 Text LocaleDecimalSeparator()
 {
     // The separator is text in the numeric locale's encoding, and the rules of that encoding are

@@ -92,6 +92,11 @@ bool StandardInputIsConsole()
     return _isatty(StandardInput) != 0;
 }
 
+bool ConsoleMayCloseWithProgram()
+{
+    return true;
+}
+
 Text LocaleDecimalSeparator()
 {
     // In the ANSI code page, as the C library has it. A lead byte needs its trail byte to be a

@@ -74,6 +74,30 @@ TEST(InputBuffer, EndIsMetOnlyByARead)
     EXPECT_TRUE(InputEnded());
 }
 
+// A console's end is only what its user typed: reopened, it is read again; a file's end, and a
+// read error, stay.
+TEST(InputBuffer, AReopenedConsoleIsReadAgainAfterItsEnd)
+{
+    UseMemoryStreams({.data = "B\n\x1a\nEnter\n", .console = true});
+    EXPECT_EQ(ReadByte(), 'B');
+    EXPECT_EQ(ReadByte(), '\n');
+    EXPECT_EQ(ReadByte(), EndOfInput);
+    ReopenConsoleInput();
+    EXPECT_FALSE(InputEnded());
+    EXPECT_EQ(ReadToEnd(), "Enter\n");
+
+    UseMemoryStreams({.data = "B\n\x1a\nEnter\n"});
+    EXPECT_EQ(ReadToEnd(), "B\n");
+    ReopenConsoleInput();
+    EXPECT_EQ(ReadByte(), EndOfInput);
+
+    UseMemoryStreams({.data = "B\nEnter\n", .console = true, .failAt = 2});
+    EXPECT_EQ(ReadToEnd(), "B\n");
+    ReopenConsoleInput();
+    EXPECT_EQ(ReadByte(), EndOfInput);
+    EXPECT_EQ(InputError(), EIO);
+}
+
 TEST(InputBuffer, InterruptedReadsAreRetried)
 {
     UseMemoryStreams({.data = "Spain\r\nS\n", .chunk = 1, .interruptEveryRead = true});
