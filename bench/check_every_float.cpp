@@ -121,10 +121,10 @@ void CheckProducts(unsigned threads)
     }
     RateTable table;
     LoadRates(table);
-    std::vector<std::pair<float, const char*>> rates;
+    std::vector<std::pair<float, std::string>> rates;
     for (const CountryRate& entry : table) {
-        rates.emplace_back(entry.buyRate, entry.country.c_str());
-        rates.emplace_back(entry.sellRate, entry.country.c_str());
+        rates.emplace_back(entry.buyRate, TextView(entry.country));
+        rates.emplace_back(entry.sellRate, TextView(entry.country));
     }
     ForEachIndex("products (every pounds value, 24 rates)", std::uint64_t{1} << 32, threads,
                  [&rates](std::uint64_t bits) {
@@ -137,7 +137,7 @@ void CheckProducts(unsigned threads)
             if (ours != exact) {
                 char line[160];
                 std::snprintf(line, sizeof line, "product %" PRId32 " * %a (%s): %a, exact %a", pounds,
-                              rate, country, ours, exact);
+                              rate, country.c_str(), ours, exact);
                 Report(line);
             }
         }

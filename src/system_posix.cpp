@@ -9,7 +9,6 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
-#include <string>
 #include <unistd.h>
 
 std::ptrdiff_t ReadStandardInput(char* buffer, std::size_t capacity)
@@ -99,7 +98,7 @@ Text LocaleDecimalSeparator()
         const std::size_t length = std::mbrlen(point, ::strnlen(point, MB_LEN_MAX), &state);
         ::uselocale(previous);
         if (length > 0 && length <= MB_LEN_MAX)
-            separator.assign(point, length);
+            separator = Text(point, length);
     }
     ::freelocale(numeric);
     return separator;
@@ -107,8 +106,8 @@ Text LocaleDecimalSeparator()
 
 void ExitWithError(const char* what, int error, int status)
 {
-    const std::string line = ErrorMessage(what, error) + "\n";
+    const ErrorLine line = ErrorMessage(what, error, "\n");
     // Nothing more can be done if standard error fails too.
-    [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
+    [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, line.text, line.size);
     std::_Exit(status);
 }

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
-#include <string>
 #include <windows.h>
 
 namespace {
@@ -112,7 +111,7 @@ Text LocaleDecimalSeparator()
 
 void ExitWithError(const char* what, int error, int status)
 {
-    const std::string line = ErrorMessage(what, error) + "\r\n";
-    WriteAll(StandardError, line.data(), line.size());
+    const ErrorLine line = ErrorMessage(what, error, "\r\n");
+    WriteAll(StandardError, line.text, line.size);
     std::_Exit(status);
 }

@@ -66,7 +66,7 @@ TEST(LocaleDecimalSeparator, FollowsLcAllThenLcNumericThenLang)
         Set("LC_NUMERIC", row.lcNumeric);
         Set("LANG", row.lang);
         Set("LC_CTYPE", row.lcCtype);
-        EXPECT_EQ(LocaleDecimalSeparator(), row.separator)
+        EXPECT_EQ(TextView(LocaleDecimalSeparator()), row.separator)
             << "LC_ALL=" << (row.lcAll ? row.lcAll : "(unset)")
             << " LC_NUMERIC=" << (row.lcNumeric ? row.lcNumeric : "(unset)")
             << " LANG=" << (row.lang ? row.lang : "(unset)") << " LC_CTYPE=" << row.lcCtype;

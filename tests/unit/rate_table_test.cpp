@@ -30,8 +30,8 @@ TEST(LoadRates, FillsEveryEntryInOrder)
     LoadRates(table);
     for (std::size_t i = 0; i < CountryCount; ++i) {
         SCOPED_TRACE(Quoted[i].country);
-        EXPECT_EQ(table[i].country, Quoted[i].country);
-        EXPECT_EQ(table[i].currency, Quoted[i].currency);
+        EXPECT_EQ(TextView(table[i].country), Quoted[i].country);
+        EXPECT_EQ(TextView(table[i].currency), Quoted[i].currency);
         // strtof rounds the decimal text to the nearest float on its own.
         EXPECT_EQ(table[i].buyRate, std::strtof(Quoted[i].buyRate, nullptr));
         EXPECT_EQ(table[i].sellRate, std::strtof(Quoted[i].sellRate, nullptr));
@@ -52,10 +52,10 @@ TEST(LoadRates, KeysAreDistinctAndBuyingPaysMore)
 {
     RateTable table;
     LoadRates(table);
-    std::set<Text> countries;
+    std::set<TextView> countries;
     for (const CountryRate& entry : table) {
-        EXPECT_GT(entry.buyRate, entry.sellRate) << entry.country;
-        EXPECT_TRUE(countries.insert(entry.country).second) << entry.country;
+        EXPECT_GT(entry.buyRate, entry.sellRate) << TextView(entry.country);
+        EXPECT_TRUE(countries.insert(entry.country).second) << TextView(entry.country);
     }
 }
 

@@ -57,7 +57,7 @@ TEST(WindowsSeparator, IsTheFirstCharacterOfTheUsersSetting)
     UserDecimalSetting restore;
     for (const Row& row : rows) {
         ASSERT_TRUE(UserDecimalSetting::Set(row.setting)) << row.setting;
-        EXPECT_EQ(LocaleDecimalSeparator(), row.separator) << "setting '" << row.setting << "'";
+        EXPECT_EQ(TextView(LocaleDecimalSeparator()), row.separator) << "setting '" << row.setting << "'";
     }
 }
 
@@ -70,7 +70,7 @@ TEST(WindowsSeparator, ComesFromTheUsersLocaleNotTheSystems)
             FAIL() << "the user's and the system's locales have one separator, '" << user << "'";
         GTEST_SKIP() << "the user's and the system's locales have one separator here";
     }
-    EXPECT_EQ(LocaleDecimalSeparator(), user.substr(0, 1)) << "the system's is '" << system << "'";
+    EXPECT_EQ(TextView(LocaleDecimalSeparator()), user.substr(0, 1)) << "the system's is '" << system << "'";
 }
 
 TEST(WindowsSeparator, ADoubleByteCharacterIsTakenWhole)
@@ -84,7 +84,7 @@ TEST(WindowsSeparator, ADoubleByteCharacterIsTakenWhole)
     }
     UserDecimalSetting restore;
     ASSERT_TRUE(UserDecimalSetting::Set(fullWidthStop));
-    EXPECT_EQ(LocaleDecimalSeparator(), fullWidthStop);
+    EXPECT_EQ(TextView(LocaleDecimalSeparator()), fullWidthStop);
 }
 
 }  // namespace
