@@ -2,8 +2,11 @@
 // ProductRoundedOnce on every 32-bit pounds value times each of the 24 rates against the exact
 // product rounded once by the hardware (103,079,215,104 products). Uses every core; prints
 // progress lines, the first mismatches, and the totals. Not a test: a full run takes minutes.
+// --large-amounts-only checks the amounts of 2^64 and more in magnitude alone (2^30 floats):
+// the only ones whose digits come from the long expansion rather than a 64-bit integer, for a
+// run where every float would take too long (under wine).
 //
-//   check-every-float [--products-only | --amounts-only]
+//   check-every-float [--products-only | --amounts-only | --large-amounts-only]
 #include <algorithm>
 #include <atomic>
 #include <cfloat>
@@ -84,12 +87,23 @@ std::uint64_t ForEachIndex(const char* what, std::uint64_t count, unsigned threa
     return compared;
 }
 
-void CheckAmounts(unsigned threads)
+// The bit pattern of the index-th float of 2^64 and more in magnitude, finite, either sign: the
+// biased exponents 191 (2^64) to 254.
+std::uint32_t LargeFloatPattern(std::uint64_t index)
+{
+    const auto sign = static_cast<std::uint32_t>(index >> 29) << 31;
+    const auto exponent = (191 + static_cast<std::uint32_t>((index >> 23) & 63)) << 23;
+    return sign | exponent | static_cast<std::uint32_t>(index & 0x7fffff);
+}
+
+void CheckAmounts(unsigned threads, bool largeOnly)
 {
     const std::string point = ".";
-    ForEachIndex("amounts (every finite float)", std::uint64_t{1} << 32, threads, [&point](std::uint64_t bits) {
+    const char* what = largeOnly ? "amounts (every float of 2^64 and more)" : "amounts (every finite float)";
+    const std::uint64_t count = std::uint64_t{1} << (largeOnly ? 30 : 32);
+    ForEachIndex(what, count, threads, [&point, largeOnly](std::uint64_t index) {
         float amount;
-        auto pattern = static_cast<std::uint32_t>(bits);
+        auto pattern = largeOnly ? LargeFloatPattern(index) : static_cast<std::uint32_t>(index);
         std::memcpy(&amount, &pattern, sizeof amount);
         if (!std::isfinite(amount))
             return 0;
@@ -151,19 +165,24 @@ int main(int argc, char** argv)
 {
     bool amounts = true;
     bool products = true;
+    bool largeOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--products-only") == 0)
             amounts = false;
         else if (std::strcmp(argv[i], "--amounts-only") == 0)
             products = false;
+        else if (std::strcmp(argv[i], "--large-amounts-only") == 0) {
+            products = false;
+            largeOnly = true;
+        }
         else {
-            std::fprintf(stderr, "usage: check-every-float [--products-only | --amounts-only]\n");
+            std::fprintf(stderr, "usage: check-every-float [--products-only | --amounts-only | --large-amounts-only]\n");
             return 2;
         }
     }
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     if (amounts)
-        CheckAmounts(threads);
+        CheckAmounts(threads, largeOnly);
     if (products)
         CheckProducts(threads);
     std::printf("%" PRIu64 " mismatches\n", mismatches.load());

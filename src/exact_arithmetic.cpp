@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -89,21 +88,60 @@ std::uint64_t DivideRoundingHalfEven(std::uint64_t n)
 }
 
 // The digits of the values whose exact expansion has no 64-bit integer form (below 64, or from
-// 2^64 on). Widening to double is exact, and to_chars rounds the exact binary value correctly;
-// its scientific form is "d.ddddddddddddddddde+XX" (or e-XX). Out of line: the rare route keeps
-// its buffer to itself.
-[[gnu::noinline]] DecimalDigits CorrectDigitsThroughDouble(float value)
+// 2^64 on), from that expansion itself, written out in base 10^9: |value| = m * 2^q is m times
+// 2^q, or m times 5^-q with the decimal point -q places from the right. m * 5^149 is below 10^112
+// and m * 2^104 below 10^39: 13 limbs of 9 digits hold either. Then the 18 digits are read off
+// from the most significant one and rounded once, to even, on what follows them.
+DecimalDigits CorrectDigitsOfExpansion(float value)
 {
-    char text[32];
-    auto result = std::to_chars(text, text + sizeof text, std::fabs(static_cast<double>(value)),
-                                std::chars_format::scientific, CorrectDigitCount - 1);
-    text[1] = text[0];  // the 18 digits, without the point between the first two
+    constexpr std::uint64_t LimbBase = 1'000'000'000;
+    constexpr int LimbDigits = 9;
+    std::uint64_t limbs[13];  // least significant first
+    std::size_t count = 1;
+    const auto [m, q] = Decompose(value);
+    limbs[0] = m;  // below 2^24, one limb
+    // Each limb, below 2^30, times a factor of at most 5^13 or 2^30 stays below 2^61.
+    const auto multiply = [&limbs, &count](std::uint64_t factor) {
+        std::uint64_t carry = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint64_t product = limbs[i] * factor + carry;
+            limbs[i] = product % LimbBase;
+            carry = product / LimbBase;
+        }
+        for (; carry != 0; carry /= LimbBase)
+            limbs[count++] = carry % LimbBase;
+    };
+    for (int twos = q; twos > 0; twos -= 30)
+        multiply(std::uint64_t{1} << std::min(twos, 30));
+    for (int fives = -q; fives > 0; fives -= 13)
+        multiply(Pow5[static_cast<std::size_t>(std::min(fives, 13))]);
+
+    const int topDigits = DecimalLength(limbs[count - 1]);
     std::uint64_t digits = 0;
-    std::from_chars(text + 1, text + 1 + CorrectDigitCount, digits);
-    const char* exponentSign = text + 1 + CorrectDigitCount + 1;
-    int exponent = 0;
-    std::from_chars(exponentSign + 1, result.ptr, exponent);
-    return {digits, (*exponentSign == '-' ? -exponent : exponent) + 1};
+    int taken = 0;
+    int firstDropped = 0;
+    bool restDropped = false;  // a digit other than 0 after the first one dropped
+    for (std::size_t i = count; i-- > 0;) {
+        for (int place = (i == count - 1 ? topDigits : LimbDigits) - 1; place >= 0; --place, ++taken) {
+            const auto digit = static_cast<int>(limbs[i] / Pow10[static_cast<std::size_t>(place)] % 10);
+            if (taken < CorrectDigitCount)
+                digits = digits * 10 + static_cast<std::uint64_t>(digit);
+            else if (taken == CorrectDigitCount)
+                firstDropped = digit;
+            else
+                restDropped = restDropped || digit != 0;
+        }
+    }
+    int exponent = static_cast<int>(count - 1) * LimbDigits + topDigits + std::min(q, 0);
+    if (taken < CorrectDigitCount)
+        digits *= Pow10[static_cast<std::size_t>(CorrectDigitCount - taken)];
+    if (firstDropped > 5 || (firstDropped == 5 && (restDropped || digits % 2 == 1)))
+        ++digits;
+    if (digits == Pow10[CorrectDigitCount]) {  // 99...9 rounded up
+        digits = Pow10[CorrectDigitCount - 1];
+        ++exponent;
+    }
+    return {digits, exponent};
 }
 
 }  // namespace
@@ -172,8 +210,8 @@ DecimalDigits CorrectDigits(float value)
             integer = length == CorrectDigitCount + 1 ? DivideRoundingHalfEven<10>(integer)
                                                       : DivideRoundingHalfEven<100>(integer);
         }
-        return {integer * Pow10[CorrectDigitCount - std::min(length, CorrectDigitCount)], length + scale};
+        return {integer * Pow10[std::max(CorrectDigitCount - length, 0)], length + scale};
     }
 
-    return CorrectDigitsThroughDouble(value);
+    return CorrectDigitsOfExpansion(value);
 }

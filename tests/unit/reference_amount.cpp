@@ -3,45 +3,62 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <vector>
+#include <string>
 
 namespace {
 
-// A natural number in base 10^9, least significant limb first.
-using BigNumber = std::vector<std::uint64_t>;
+// A natural number in base 10^9, least significant limb first: m * 5^149 < 10^112 needs 13 limbs.
+// Fixed arrays and no heap, so that a run over every float scales with its threads under wine
+// too, whose heap takes one lock for them all.
 constexpr std::uint64_t LimbBase = 1000000000;
+struct BigNumber {
+    std::uint64_t limbs[16];
+    std::size_t count;
+};
 
 void MultiplyBy(BigNumber& number, std::uint64_t factor)  // factor below 2^32
 {
     std::uint64_t carry = 0;
-    for (std::uint64_t& limb : number) {
-        std::uint64_t product = limb * factor + carry;
-        limb = product % LimbBase;
+    for (std::size_t i = 0; i < number.count; ++i) {
+        std::uint64_t product = number.limbs[i] * factor + carry;
+        number.limbs[i] = product % LimbBase;
         carry = product / LimbBase;
     }
     for (; carry > 0; carry /= LimbBase)
-        number.push_back(carry % LimbBase);
+        number.limbs[number.count++] = carry % LimbBase;
 }
 
-std::string Decimal(const BigNumber& number)
+// A digit string of at most 160 digits, most significant first.
+struct Digits {
+    char text[160];
+    std::size_t size;
+};
+
+Digits Decimal(const BigNumber& number)
 {
-    std::string text = std::to_string(number.back());
-    for (auto limb = number.rbegin() + 1; limb != number.rend(); ++limb) {
-        std::string digits = std::to_string(*limb);
-        text += std::string(9 - digits.size(), '0') + digits;
+    Digits digits{{}, 0};
+    for (std::size_t i = number.count; i-- > 0;) {
+        char limb[9];
+        std::uint64_t rest = number.limbs[i];
+        for (int place = 8; place >= 0; --place, rest /= 10)
+            limb[place] = static_cast<char>('0' + rest % 10);
+        for (char digit : limb) {
+            if (digits.size > 0 || digit != '0')  // no leading zeros
+                digits.text[digits.size++] = digit;
+        }
     }
-    return text;
+    return digits;
 }
 
-// Adds one unit in the last place of a digit string; returns false when it carries out.
-bool Increment(std::string& digits)
+// Adds one unit in the last place of the first `size` digits; returns false when it carries out.
+bool Increment(char* digits, std::size_t size)
 {
-    for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
-        if (*digit != '9') {
-            ++*digit;
+    for (std::size_t i = size; i-- > 0;) {
+        if (digits[i] != '9') {
+            ++digits[i];
             return true;
         }
-        *digit = '0';
+        digits[i] = '0';
     }
     return false;
 }
@@ -66,9 +83,7 @@ std::string ReferenceAmount(float amount, const std::string& separator)
     int q = exponent2 - 53;
     for (; q < 0 && m % 2 == 0; ++q)
         m /= 2;
-    BigNumber number = {m % LimbBase, m / LimbBase};
-    if (number.back() == 0)
-        number.pop_back();
+    BigNumber number = {{m % LimbBase, m / LimbBase}, m / LimbBase == 0 ? 1u : 2u};
     int pointShift = q < 0 ? q : 0;
     for (; q >= 29; q -= 29)
         MultiplyBy(number, std::uint64_t{1} << 29);
@@ -78,17 +93,21 @@ std::string ReferenceAmount(float amount, const std::string& separator)
         MultiplyBy(number, 1220703125);  // 5^13
     for (; q < 0; ++q)
         MultiplyBy(number, 5);
-    std::string digits = Decimal(number);
-    int e = static_cast<int>(digits.size()) + pointShift;  // digits before the point
+    Digits expansion = Decimal(number);
+    char* digits = expansion.text;
+    std::size_t size = expansion.size;
+    int e = static_cast<int>(size) + pointShift;  // digits before the point
 
     // First: 18 significant digits, to nearest, ties to even.
-    if (digits.size() > 18) {
-        std::string rest = digits.substr(18);
-        digits.resize(18);
-        bool beyondHalf = rest.find_first_not_of('0', 1) != std::string::npos;
-        bool up = rest[0] > '5' || (rest[0] == '5' && (beyondHalf || (digits.back() - '0') % 2 == 1));
-        if (up && !Increment(digits)) {
-            digits = "1" + digits.substr(1);
+    if (size > 18) {
+        const char first = digits[18];
+        bool beyondHalf = false;
+        for (std::size_t i = 19; i < size; ++i)
+            beyondHalf = beyondHalf || digits[i] != '0';
+        size = 18;
+        bool up = first > '5' || (first == '5' && (beyondHalf || (digits[17] - '0') % 2 == 1));
+        if (up && !Increment(digits, size)) {
+            digits[0] = '1';
             ++e;
         }
     }
@@ -96,25 +115,26 @@ std::string ReferenceAmount(float amount, const std::string& separator)
     int keep = std::min(8, e + 2);
     if (keep < 0)
         return zero;
-    bool up = static_cast<int>(digits.size()) > keep && digits[keep] >= '5';
-    digits.resize(std::min<std::size_t>(digits.size(), keep));
-    if (up && !Increment(digits)) {
-        digits = "1";
+    bool up = static_cast<int>(size) > keep && digits[keep] >= '5';
+    size = std::min<std::size_t>(size, static_cast<std::size_t>(keep));
+    if (up && !Increment(digits, size)) {
+        digits[0] = '1';
+        size = 1;
         ++e;
     }
-    while (!digits.empty() && digits.back() == '0')
-        digits.pop_back();
-    if (digits.empty())
+    while (size > 0 && digits[size - 1] == '0')
+        --size;
+    if (size == 0)
         return zero;
 
     std::string text = amount < 0 ? "-" : "";
     if (e > 8) {
         text += digits[0];
-        if (digits.size() > 1)
-            text += separator + digits.substr(1);
+        if (size > 1)
+            text += separator + std::string(digits + 1, size - 1);
         return text + "E" + std::to_string(e - 1);
     }
-    auto digitAt = [&](int i) { return i >= 0 && i < static_cast<int>(digits.size()) ? digits[i] : '0'; };
+    auto digitAt = [&](int i) { return i >= 0 && i < static_cast<int>(size) ? digits[i] : '0'; };
     if (e <= 0)
         text += '0';
     for (int i = 0; i < e; ++i)
