@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that a built .deb is what it says it is: its Architecture is ARCH, the binary inside is
-# a program for ARCH's processor, and its Depends came from dpkg-shlibdeps against ARCH's own
-# libraries (the C library and the C++ runtime, with versions).
+# a program for ARCH's processor that needs the C library alone and no heap, and its Depends
+# came from dpkg-shlibdeps against ARCH's own C library: libc6 with a version, and nothing else.
 #   tests/packaging/check_package.sh PACKAGE.deb ARCH
 set -euo pipefail
 deb=$1 arch=$2
@@ -22,7 +22,6 @@ trap 'rm -rf "$scratch"' EXIT
 dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$scratch" ./usr/bin/exchange-desk
 found=$(LC_ALL=C readelf -h "$scratch/usr/bin/exchange-desk" | sed -n 's/^ *Machine: *//p')
 [ "$found" = "$machine" ] || fail "holds a program for $found, not for $arch ($machine)"
-for library in libc6 libstdc++6 libgcc-s1; do
-    field Depends | grep -q "$library (>= " || fail "Depends names no $library with a version: $(field Depends)"
-done
+[[ "$(field Depends)" =~ ^libc6\ \(\>=\ [0-9][^,]*\)$ ]] || fail "Depends is not libc6 alone, with a version: $(field Depends)"
+"$(dirname "$0")/libc_only_test.sh" "$scratch/usr/bin/exchange-desk" | head -1
 echo "package $(basename "$deb"): $arch, a program for $machine, Depends: $(field Depends)"

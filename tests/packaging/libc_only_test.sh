@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The program needs the C library alone, and never the heap: readelf finds no library but
+# libc.so.6 among what it needs, and no allocation routine among the symbols it takes from it
+# (malloc and its kin, C++'s operator new and delete). readelf reads the ELF files of every
+# architecture.
+#   tests/packaging/libc_only_test.sh PROGRAM
+set -euo pipefail
+program=$1
+needed=$(LC_ALL=C readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' | sort | tr '\n' ' ')
+[ "$needed" = "libc.so.6 " ] || { echo "libc only: $program needs $needed"; exit 1; }
+heap=$(LC_ALL=C readelf --dyn-syms -W "$program" | awk '$7 == "UND" { sub(/@.*/, "", $8); print $8 }' |
+       grep -E '^(malloc|calloc|realloc|reallocarray|free|aligned_alloc|posix_memalign|memalign|valloc|pvalloc|strdup|strndup|_Zn[wa].*|_Zd[la].*)$' || true)
+[ -z "$heap" ] || { echo "libc only: $program calls the heap: $(echo $heap)"; exit 1; }
+echo "libc only: $(basename "$program") needs libc.so.6 alone and calls no allocation routine"
+echo "1 passed, 0 failed"
