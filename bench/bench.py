@@ -15,10 +15,12 @@ of a log-uniform magnitude (every digit count, either sign):
   - with --baseline OTHER, OTHER's quotes per second on the same session and the ratio of the two.
 Then peak resident memory for 1,000 and for --quotes quotes and for a 1 GiB line without a line
 end, and the time of a one-quote session (the start-up: the program spawned straight from this
-script, pinned, the median of 400 runs, beside /bin/true's as the floor). With --instructions,
-the instructions a quote costs on the mixed session, by callgrind (a count that does not move
-with the machine's noise): a 100,000-quote session's count less an empty session's, divided by
-100,000.
+script, pinned, the median of 400 runs, beside /bin/true's as the floor and a minimal C program
+that reads a line and writes it, built here with cc, as what any program that reads its input
+costs). With --instructions, the instructions a quote costs on the mixed session, by callgrind
+(a count that does not move with the machine's noise): a 100,000-quote session's count less an
+empty session's, divided by 100,000; and the whole one-quote run's count, from the dynamic
+loader's first instruction to the exit, under LC_ALL=C, LANG=C.UTF-8 and LANG=de_DE.UTF-8.
 Every timed command runs pinned to one core (--cpu), so that ratios hold on a busy machine.
 
     bench/bench.py [--program build/exchange-desk] [--baseline PROGRAM] [--quotes 1000000]
@@ -140,16 +142,51 @@ def peak_memory_of_huge_line(program, size=1 << 30):
     return peak
 
 
+def callgrind_count(program, stdin_path, scratch, env=None):
+    """The instructions of one whole run of program, from the loader's first one, by callgrind."""
+    log = os.path.join(scratch, "callgrind.log")
+    with open(stdin_path, "rb") as source:
+        subprocess.run(["valgrind", "--tool=callgrind", f"--log-file={log}",
+                        f"--callgrind-out-file={os.path.join(scratch, 'callgrind.out')}", program],
+                       stdin=source, stdout=subprocess.DEVNULL, check=True, env=env)
+    with open(log) as f:
+        return int(next(line for line in f if "Collected" in line).split()[-1])
+
+
+# The one-quote run's locales: the C locale, and two that the program loads a separator from.
+START_UP_LOCALES = [("LC_ALL=C", {"LC_ALL": "C"}), ("LANG=C.UTF-8", {"LANG": "C.UTF-8"}),
+                    ("LANG=de_DE.UTF-8", {"LANG": "de_DE.UTF-8"})]
+
+
+def locale_environment(variables):
+    env = {name: value for name, value in os.environ.items()
+           if name not in ("LC_ALL", "LC_NUMERIC", "LANG")}
+    env.update(variables)
+    return env
+
+
+# A minimal C program that reads its input: one line read and written, through stdio.
+C_READER = """#include <stdio.h>
+int main(void) { char line[512]; if (fgets(line, sizeof line, stdin)) fputs(line, stdout); return 0; }
+"""
+
+
+def c_reader(scratch):
+    """Builds the minimal C reader with cc; None when there is no cc."""
+    if not shutil.which("cc"):
+        return None
+    source = os.path.join(scratch, "reader.c")
+    with open(source, "w") as f:
+        f.write(C_READER)
+    reader = os.path.join(scratch, "reader")
+    subprocess.run(["cc", "-O2", "-o", reader, source], check=True)
+    return reader
+
+
 def instructions(program, scratch, quotes=100000):
     """Instructions a quote costs on the mixed session, by callgrind."""
     def count(stdin_path):
-        log = os.path.join(scratch, "callgrind.log")
-        with open(stdin_path, "rb") as source:
-            subprocess.run(["valgrind", "--tool=callgrind", f"--log-file={log}",
-                            f"--callgrind-out-file={os.path.join(scratch, 'callgrind.out')}", program],
-                           stdin=source, stdout=subprocess.DEVNULL, check=True)
-        with open(log) as f:
-            return int(next(line for line in f if "Collected" in line).split()[-1])
+        return callgrind_count(program, stdin_path, scratch)
     session_in = os.path.join(scratch, "callgrind.in")
     empty_in = os.path.join(scratch, "empty.in")
     with open(session_in, "w") as f:
@@ -219,19 +256,28 @@ def main():
         uniform_in = measure("uniform", session(args.quotes, rng), args, program, scratch, rng)
         measure("mixed", mixed_session(args.quotes, rng), args, program, scratch, rng)
 
+        one_in = os.path.join(scratch, "one.in")
+        with open(one_in, "w") as f:
+            f.write("Austria\nB\n100\n*\n\n")
         if args.instructions:
             print(f"instructions a quote (mixed, callgrind): {instructions(program, scratch):.0f}")
             if args.baseline:
                 baseline = instructions(os.path.abspath(args.baseline), scratch)
                 print(f"baseline's instructions a quote:         {baseline:.0f}")
+            for name, variables in START_UP_LOCALES:
+                env = locale_environment(variables)
+                line = f"one-quote run, whole process, {name}: {callgrind_count(program, one_in, scratch, env):,}"
+                if args.baseline:
+                    line += f", baseline {callgrind_count(os.path.abspath(args.baseline), one_in, scratch, env):,}"
+                print(line + " instructions")
 
-        one_in = os.path.join(scratch, "one.in")
-        with open(one_in, "w") as f:
-            f.write("Austria\nB\n100\n*\n\n")
         # A few milliseconds each, so many runs, the commands in turn: a slow spell of the
         # machine then falls on all alike. /bin/true is the floor: what starting and ending any
-        # program costs here.
+        # program costs here; the C reader what a program that reads its input costs.
         commands = {"program": [program], "/bin/true": ["/bin/true"]}
+        reader = c_reader(scratch)
+        if reader:
+            commands["C reader"] = [reader]
         if args.baseline:
             commands["baseline"] = [os.path.abspath(args.baseline)]
         starts = {name: [] for name in commands}
@@ -239,10 +285,15 @@ def main():
             for name, command in commands.items():
                 starts[name].append(started(command, one_in, args.cpu))
         start_up = {name: statistics.median(values) * 1e3 for name, values in starts.items()}
-        print(f"one-quote session (start-up): {start_up['program']:.2f} ms, "
-              f"/bin/true {start_up['/bin/true']:.2f} ms (the floor)")
+        print(f"one-quote session (start-up): {start_up['program']:.3f} ms, "
+              f"/bin/true {start_up['/bin/true']:.3f} ms (the floor): "
+              f"{start_up['program'] / start_up['/bin/true']:.2f}x /bin/true")
+        if reader:
+            print(f"  the minimal C reader:       {start_up['C reader']:.3f} ms: "
+                  f"the program is {start_up['program'] / start_up['C reader']:.2f}x it")
         if args.baseline:
-            print(f"baseline's one-quote session: {start_up['baseline']:.2f} ms")
+            print(f"baseline's one-quote session: {start_up['baseline']:.3f} ms: "
+                  f"{start_up['baseline'] / start_up['/bin/true']:.2f}x /bin/true")
 
         if not os.access(GNU_TIME, os.X_OK):
             print("peak memory:                (GNU time not installed: apt-get install time)")
