@@ -1,15 +1,42 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#include "exact_arithmetic.h"
+// Whole numbers in decimal: the powers of ten, the count of a number's digits, and the number
+// written where it goes, the text std::to_chars gives, with the count of digits found at once
+// from the bit length and the digits two at a time from a table of the pairs.
 
-// Whole numbers in decimal, written where they go: the text std::to_chars gives, with the count
-// of digits found at once from the bit length and the digits two at a time from a table of the
-// pairs.
+// Base^0 to Base^(Count-1), as a table made at compile time; the caller keeps it within 64 bits.
+template <std::uint64_t Base, std::size_t Count>
+constexpr std::array<std::uint64_t, Count> PowersOf()
+{
+    std::array<std::uint64_t, Count> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& entry : powers) {
+        entry = power;
+        power *= Base;
+    }
+    return powers;
+}
+
+// 10^0 to 10^19, every power of ten that fits in 64 bits.
+inline constexpr auto Pow10 = PowersOf<10, 20>();
+
+// The count of decimal digits of `n`, 1 for 0: from its bit length, one less than the count or
+// the count itself (log10 2 is just above 1233 / 4096), then one comparison. Setting the lowest
+// bit makes 0 count as 1 and moves no other value across a power of ten, which is even.
+inline int DecimalLength(std::uint64_t n)
+{
+    n |= 1;
+    const int estimate = static_cast<int>((std::bit_width(n) * 1233) >> 12);
+    return estimate + (n >= Pow10[estimate] ? 1 : 0);
+}
+
 
 // "00", "01", ..., "99".
 inline constexpr auto DigitPairs = [] {

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "decimal_digits.h"
+
 namespace {
 
 // A float's fields: 23 bits of fraction below the 8 of the biased exponent.

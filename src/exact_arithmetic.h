@@ -1,8 +1,5 @@
 #pragma once
 
-#include <array>
-#include <bit>
-#include <cstddef>
 #include <cstdint>
 
 // The float arithmetic that must be exact: the product of a whole number and a float, and the
@@ -18,32 +15,6 @@
 //   ProductRoundedOnce(100, 21.46f) == 2146.0f; ProductRoundedOnce(2020081689, 11.08f) ==
 //   0x1.4d867ap+34f, where the route through double gives 0x1.4d867cp+34f.
 float ProductRoundedOnce(std::int32_t factor, float value);
-
-// Base^0 to Base^(Count-1), as a table made at compile time; the caller keeps it within 64 bits.
-template <std::uint64_t Base, std::size_t Count>
-constexpr std::array<std::uint64_t, Count> PowersOf()
-{
-    std::array<std::uint64_t, Count> powers{};
-    std::uint64_t power = 1;
-    for (std::uint64_t& entry : powers) {
-        entry = power;
-        power *= Base;
-    }
-    return powers;
-}
-
-// 10^0 to 10^19, every power of ten that fits in 64 bits.
-inline constexpr auto Pow10 = PowersOf<10, 20>();
-
-// The count of decimal digits of `n`, 1 for 0: from its bit length, one less than the count or
-// the count itself (log10 2 is just above 1233 / 4096), then one comparison. Setting the lowest
-// bit makes 0 count as 1 and moves no other value across a power of ten, which is even.
-inline int DecimalLength(std::uint64_t n)
-{
-    n |= 1;
-    const int estimate = static_cast<int>((std::bit_width(n) * 1233) >> 12);
-    return estimate + (n >= Pow10[estimate] ? 1 : 0);
-}
 
 // |value| (finite) times 10^power, rounded to the nearest integer, halves up, for power 0 to 2 and
 // a result below 10^10: the float's own bits times the power of ten, in integer arithmetic, with
