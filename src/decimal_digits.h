@@ -34,14 +34,14 @@ inline int DecimalLength(std::uint64_t n)
 {
     n |= 1;
     const int estimate = static_cast<int>((std::bit_width(n) * 1233) >> 12);
-    return estimate + (n >= Pow10[estimate] ? 1 : 0);
+    return estimate + (n >= Pow10[static_cast<std::size_t>(estimate)] ? 1 : 0);
 }
 
 
 // "00", "01", ..., "99".
 inline constexpr auto DigitPairs = [] {
     std::array<char, 200> pairs{};
-    for (int i = 0; i < 100; ++i) {
+    for (std::size_t i = 0; i < 100; ++i) {
         pairs[2 * i] = static_cast<char>('0' + i / 10);
         pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
     }

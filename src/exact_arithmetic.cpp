@@ -62,13 +62,14 @@ ScaledInteger ExactInteger(float value)
     m >>= shift;
     q += shift;
     if (q >= 0) {
-        if (std::bit_width(m) + q > 64)
+        if (static_cast<int>(std::bit_width(m)) + q > 64)
             return {false, 0, 0};
         return {true, m << q, 0};
     }
-    if (-q >= static_cast<int>(Pow5.size()) || m > LargestTimesPow5[-q])
+    const auto fives = static_cast<std::size_t>(-q);
+    if (fives >= Pow5.size() || m > LargestTimesPow5[fives])
         return {false, 0, 0};
-    return {true, m * Pow5[-q], q};
+    return {true, m * Pow5[fives], q};
 }
 
 // `n` / 2^count, rounded to nearest with ties to even, for `n` below 2^63 and `count` from 1 to
@@ -166,7 +167,7 @@ float ProductRoundedOnce(std::int32_t factor, float value)
     // product * 2^exponent = normalized * 2^(exponent - shift), its leading bit, worth
     // 2^leading, at bit Top of `normalized`. A normal result keeps 24 bits, down to
     // 2^(leading - 23); a subnormal one only those down to the smallest subnormal's 2^-149.
-    const int shift = Top - (std::bit_width(product) - 1);
+    const int shift = Top - (static_cast<int>(std::bit_width(product)) - 1);
     const std::uint64_t normalized = product << shift;
     const int leading = Top - shift + exponent;
     std::uint64_t kept = 0;
@@ -188,7 +189,7 @@ float ProductRoundedOnce(std::int32_t factor, float value)
 std::uint64_t ScaledRoundedHalfUp(float value, int power)
 {
     const auto [m, q] = Decompose(value);
-    const std::uint64_t scaled = m * Pow10[power];  // below 2^24 * 100, so below 2^31
+    const std::uint64_t scaled = m * Pow10[static_cast<std::size_t>(power)];  // below 2^24 * 100, so below 2^31
     if (q >= 0)
         return scaled << q;
     // Half of the last bit dropped is added, then the bits are dropped. Past 32 of them the
@@ -212,7 +213,7 @@ DecimalDigits CorrectDigits(float value)
             integer = length == CorrectDigitCount + 1 ? DivideRoundingHalfEven<10>(integer)
                                                       : DivideRoundingHalfEven<100>(integer);
         }
-        return {integer * Pow10[std::max(CorrectDigitCount - length, 0)], length + scale};
+        return {integer * Pow10[static_cast<std::size_t>(std::max(CorrectDigitCount - length, 0))], length + scale};
     }
 
     return CorrectDigitsOfExpansion(value);

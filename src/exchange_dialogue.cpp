@@ -50,7 +50,7 @@ char* FormatFixed(float amount, TextView separator, char* out)
 {
     const float magnitude = std::fabs(amount);
     const int kept = magnitude < 1e6f ? 2 : magnitude < 1e7f ? 1 : 0;  // the decimals kept
-    const std::uint64_t hundredths = ScaledRoundedHalfUp(amount, kept) * Pow10[Decimals - kept];
+    const std::uint64_t hundredths = ScaledRoundedHalfUp(amount, kept) * Pow10[static_cast<std::size_t>(Decimals - kept)];
     if (hundredths == 0)  // no sign for a value that rounds to zero
         return Put(Put(Put(out, "0"), separator), "00");
     out = WriteMinusIfNegative(out, std::signbit(amount));

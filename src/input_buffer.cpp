@@ -212,7 +212,7 @@ void LeaveUnreadInput()
     if (after < 0)
         return;  // a pipe
     const auto start = after - static_cast<std::int64_t>(input.lastRead.size);
-    std::ptrdiff_t used = input.position;
+    auto used = static_cast<std::ptrdiff_t>(input.position);
     if (input.endMet)
         used = input.lastRead.endOfFileByteAt + 1;
     else if (input.lastRead.carriageReturnsRemoved)
