@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -77,6 +78,7 @@ ScaledInteger ExactInteger(float value)
 // exactly when the quotient must round up.
 inline std::uint64_t ShiftRightRoundingHalfEven(std::uint64_t n, int count)
 {
+    assert(n < std::uint64_t{1} << 63 && count >= 1 && count <= 63);
     const std::uint64_t lastKept = (n >> count) & 1;
     return (n + (std::uint64_t{1} << (count - 1)) - 1 + lastKept) >> count;
 }
@@ -188,10 +190,13 @@ float ProductRoundedOnce(std::int32_t factor, float value)
 
 std::uint64_t ScaledRoundedHalfUp(float value, int power)
 {
+    assert(std::isfinite(value) && power >= 0 && power <= 2);
     const auto [m, q] = Decompose(value);
     const std::uint64_t scaled = m * Pow10[static_cast<std::size_t>(power)];  // below 2^24 * 100, so below 2^31
-    if (q >= 0)
+    if (q >= 0) {
+        assert(q < 34 && (scaled << q) < Pow10[10]);  // the bound: no bit shifted out
         return scaled << q;
+    }
     // Half of the last bit dropped is added, then the bits are dropped. Past 32 of them the
     // result is 0 whatever the count, as it is at 32: `scaled` + 2^31 is still below 2^32.
     const int dropped = std::min(-q, 32);
@@ -200,6 +205,7 @@ std::uint64_t ScaledRoundedHalfUp(float value, int power)
 
 DecimalDigits CorrectDigits(float value)
 {
+    assert(std::isfinite(value) && value != 0);
     auto [exact, integer, scale] = ExactInteger(value);
     if (exact) {
         // The integer has at most 20 digits: at most two are rounded away. The rounding never

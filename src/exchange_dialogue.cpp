@@ -1,5 +1,6 @@
 #include "exchange_dialogue.h"
 
+#include <cassert>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -48,6 +49,7 @@ char* Put(char* out, TextView piece)
 // with the two roundings done exactly, on every float.
 char* FormatFixed(float amount, TextView separator, char* out)
 {
+    assert(std::isfinite(amount) && std::fabs(amount) < FirstExponentFormValue);
     const float magnitude = std::fabs(amount);
     const int kept = magnitude < 1e6f ? 2 : magnitude < 1e7f ? 1 : 0;  // the decimals kept
     const std::uint64_t hundredths = ScaledRoundedHalfUp(amount, kept) * Pow10[static_cast<std::size_t>(Decimals - kept)];
@@ -65,6 +67,7 @@ char* FormatFixed(float amount, TextView separator, char* out)
 // more digit before the point.
 char* FormatExponent(float amount, TextView separator, char* out)
 {
+    assert(std::isfinite(amount) && std::fabs(amount) >= FirstExponentFormValue);
     const auto [eighteenDigits, exponent] = CorrectDigits(amount);
     const auto nine = static_cast<std::uint32_t>(eighteenDigits / Pow10[CorrectDigitCount - 9]);
     std::uint32_t shown = (nine + 5) / 10;

@@ -1,5 +1,6 @@
 #include "input_buffer.h"
 
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -171,6 +172,7 @@ BufferedBytes PeekBytes()
 
 void ConsumeBytes(std::size_t count)
 {
+    assert(count <= input.end - input.position);
     input.position += count;
 }
 

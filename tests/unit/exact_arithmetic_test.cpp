@@ -111,6 +111,17 @@ struct DigitsCase {
     int exponent;
 };
 
+// The suite's builds check the assertions, optimised or not: a stated precondition broken stops
+// the program there.
+TEST(CorrectDigits, AssertsItsPreconditionInTheSuitesBuilds)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "built with NDEBUG: the assertions are left out";
+#else
+    EXPECT_DEATH(CorrectDigits(0.0f), "");
+#endif
+}
+
 TEST(CorrectDigits, RoundsTheExactExpansionOnceTiesToEven)
 {
     const DigitsCase rows[] = {
