@@ -28,7 +28,7 @@ LinePart FindLineEnd(BufferedBytes run)
     const char* next = run.data;
     bool hasNul = false;
     for (;; ++next) {
-        // One comparison for the bytes of a line: only control bytes need more.
+        // A byte above the line feed is neither the line's end nor a NUL.
         while (static_cast<unsigned char>(*next) > '\n')
             ++next;
         if (*next == '\n')
@@ -116,6 +116,7 @@ std::int32_t ReadNumber(TextView prompt)
     for (BufferedBytes run = PeekBytes(); run.size > 0; run = PeekBytes()) {
         // The sentinel after the run is no digit: it ends the loop when the run does.
         const char* next = run.data;
+        // One unsigned comparison tells a digit: a byte below '0' wraps round to a large value.
         for (unsigned digit; (digit = static_cast<unsigned char>(*next) - unsigned{'0'}) <= 9; ++next)
             magnitude = std::min(magnitude * 10 + digit, Limit);
         const auto digits = static_cast<std::size_t>(next - run.data);

@@ -13,8 +13,7 @@
 // rest is read and dropped, which keeps memory bounded whatever the input.
 inline constexpr std::size_t MaxKeptLineLength = 256;
 
-// The writing routines of texts are inline: nearly every piece of output goes through them, each
-// piece one buffered copy of a size that the caller mostly knows.
+// The writing routines append their pieces to the buffered output, in order (output_buffer.h).
 inline void WriteText(TextView text)
 {
     WriteBytes(text.data(), text.size());

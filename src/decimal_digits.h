@@ -8,8 +8,7 @@
 #include <cstring>
 
 // Whole numbers in decimal: the powers of ten, the count of a number's digits, and the number
-// written where it goes, the text std::to_chars gives, with the count of digits found at once
-// from the bit length and the digits two at a time from a table of the pairs.
+// written where it goes, as the text std::to_chars gives.
 
 // Base^0 to Base^(Count-1), as a table made at compile time; the caller keeps it within 64 bits.
 template <std::uint64_t Base, std::size_t Count>
@@ -55,6 +54,8 @@ inline char* WriteDigits(char* out, std::uint32_t value, int count)
     assert(count == DecimalLength(value));
     char* const end = out + count;
     char* pair = end;
+    // Held in 64 bits, so that the index into the pairs needs no widening at each step, and
+    // divided in 32, the quicker division.
     std::uint64_t rest = value;
     while (rest >= 100) {
         const std::uint64_t high = static_cast<std::uint32_t>(rest) / 100u;

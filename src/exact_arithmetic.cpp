@@ -83,7 +83,7 @@ inline std::uint64_t ShiftRightRoundingHalfEven(std::uint64_t n, int count)
     return (n + (std::uint64_t{1} << (count - 1)) - 1 + lastKept) >> count;
 }
 
-// `n` / Unit, rounded to nearest with ties to even; Unit a constant, so that no division is made.
+// `n` / Unit, rounded to nearest with ties to even.
 template <std::uint64_t Unit>
 std::uint64_t DivideRoundingHalfEven(std::uint64_t n)
 {

@@ -82,8 +82,8 @@ char* FormatExponent(float amount, TextView separator, char* out)
     out = WriteMinusIfNegative(out, std::signbit(amount));
     *out++ = digits[0];
     if (count > 1) {
-        // All eight places after the first digit are copied, as the amount's place has room for
-        // them; the `count - 1` that hold digits are kept.
+        // All eight places after the first digit are copied, the `count - 1` digits among them
+        // kept: a copy of a fixed size is two moves where one of `count - 1` bytes is a call.
         static_assert(1 + 1 + MB_LEN_MAX + SignificantDigits <= AmountCapacity);
         out = Put(out, separator);
         std::memcpy(out, digits + 1, SignificantDigits);

@@ -32,9 +32,9 @@ extern OutputSpace outputSpace;
 // straight to the sink.
 void WriteLong(const char* data, std::size_t size);
 
-// Copies `size` bytes, at most ShortWrite, in fixed-size blocks that overlap where `size` is
-// not a multiple of the block: no call and no loop over single bytes for the short texts that
-// make up nearly all output.
+// Copies `size` bytes, at most ShortWrite, from `from` to `to`, which do not overlap, as memcpy
+// does: in blocks of 16, 8, 4 or single bytes, the last block ending at `size`, so that blocks
+// overlap where `size` is not a multiple of theirs.
 [[gnu::always_inline]] inline void CopyShort(char* to, const char* from, std::size_t size)
 {
     auto copy = [&](std::size_t offset, auto block) {
@@ -61,7 +61,8 @@ void WriteLong(const char* data, std::size_t size);
     }
 }
 
-// Appends to the buffer; a full buffer is written out first. Short writes are inlined.
+// Appends `size` bytes to the output, after what is buffered: a buffer too full for them is
+// written out first (WriteLong).
 [[gnu::always_inline]] inline void WriteBytes(const char* data, std::size_t size)
 {
     if (size > ShortWrite || size > static_cast<std::size_t>(outputSpace.end - outputSpace.next)) {

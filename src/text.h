@@ -4,8 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-// A text that is only read where it is passed: a Text, or one of the program's constant texts,
-// whose size is then known where it is written, so that its copy is one of a fixed size.
+// A text that is only read where it is passed: a Text, or one of the program's constant texts.
 using TextView = std::string_view;
 
 // The most bytes a Text holds: any country or currency name of the table, and any one
