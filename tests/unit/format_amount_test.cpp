@@ -2,10 +2,13 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 
 #include "formatted_amount.h"
+#include "reference_amount.h"
 
 namespace {
 
@@ -147,6 +150,29 @@ TEST(FormatAmount, TheLongestTextFillsTheAmountsPlace)
         char* end = FormatAmount(-0x1.fffffep+127f, separator, place.get());
         EXPECT_EQ(std::string(place.get(), end), "-3" + largest + "4028235E38");
         EXPECT_EQ(static_cast<std::size_t>(end - place.get()), AmountCapacity);
+    }
+}
+
+// The comparison that bench/check_every_float.cpp makes on all 2^32 bit patterns, here on a
+// fixed million of them: i times an odd constant visits patterns spread over the whole range,
+// every exponent and sign among them.
+TEST(FormatAmount, AgreesWithTheExactReferenceOnAMillionFloats)
+{
+    constexpr std::uint32_t Spread = 0x9E3779B1;
+    int mismatches = 0;
+    for (std::uint32_t i = 0; i < 1000000 && mismatches < 10; ++i) {
+        std::uint32_t bits = i * Spread;
+        float amount;
+        std::memcpy(&amount, &bits, sizeof amount);
+        if (!std::isfinite(amount))
+            continue;
+        // A separator of two bytes (U+066B in UTF-8), so that no length is taken for one.
+        std::string ours = FormattedAmount(amount, "\xd9\xab");
+        std::string reference = ReferenceAmount(amount, "\xd9\xab");
+        if (ours != reference) {
+            ++mismatches;
+            ADD_FAILURE() << std::hexfloat << amount << ": " << ours << ", reference " << reference;
+        }
     }
 }
 

@@ -164,8 +164,6 @@ TEST(InputBuffer, PendingOutputIsWrittenBeforeAReadWaits)
     EXPECT_EQ(OutputAtLastSourceCall(), "Country? ");
 }
 
-}  // namespace
-
 struct Leftover {
     std::string input;
     int bytesRead;      // ReadByte calls made before the reading stops
@@ -241,3 +239,5 @@ TEST(LeaveUnreadInput, MovesNoPipeNoConsoleAndNothingAfterAnError)
         EXPECT_EQ(SourceOffset(), offset) << "console " << source.console << ", seekable " << source.seekable;
     }
 }
+
+}  // namespace
