@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The program needs the C library alone, and never the heap: readelf finds no library but
-# libc.so.6 among what it needs, and no allocation routine among the symbols it takes from it
+# libc.so.6 among what it needs (and, on armhf, the C library's dynamic loader, which holds the
+# stack protector's guard there), and no allocation routine among the symbols it takes from it
 # (malloc and its kin, C++'s operator new and delete). readelf reads the ELF files of every
 # architecture.
 #   tests/packaging/libc_only_test.sh PROGRAM
 set -euo pipefail
 program=$1
-needed=$(LC_ALL=C readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' | sort | tr '\n' ' ')
+needed=$(LC_ALL=C readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' |
+         grep -vx 'ld-linux[-a-z0-9_]*\.so\.[0-9]*' | sort | tr '\n' ' ')
 [ "$needed" = "libc.so.6 " ] || { echo "libc only: $program needs $needed"; exit 1; }
 heap=$(LC_ALL=C readelf --dyn-syms -W "$program" | awk '$7 == "UND" { sub(/@.*/, "", $8); print $8 }' |
        grep -E '^(malloc|calloc|realloc|reallocarray|free|aligned_alloc|posix_memalign|memalign|valloc|pvalloc|strdup|strndup|_Zn[wa].*|_Zd[la].*)$' || true)
