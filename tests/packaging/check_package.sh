@@ -10,13 +10,8 @@ fail() { echo "package $(basename "$deb"): $*"; exit 1; }
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = exchange-desk ] || fail "Package: $(field Package)"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture), expected $arch"
-case "$arch" in
-    amd64) machine="Advanced Micro Devices X86-64" ;;
-    arm64) machine=AArch64 ;;
-    armhf) machine=ARM ;;
-    i386) machine="Intel 80386" ;;
-    *) fail "no ELF machine known for $arch" ;;
-esac
+source "$(dirname "$0")/../../scripts/lib/arch"
+machine=$(elf_machine_of "$arch") || fail "no ELF machine known for $arch"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$scratch" ./usr/bin/exchange-desk

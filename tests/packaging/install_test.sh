@@ -8,12 +8,13 @@ set -euo pipefail
 deb=$1 session=$2
 # dpkg fails at once where another apt holds its lock: each run waits for it instead.
 source "$(dirname "$0")/../../scripts/lib/apt-locks"
+source "$(dirname "$0")/../../scripts/lib/packages"
 
 if [ "$(id -u)" != 0 ]; then
     echo "install: SKIPPED, not root (dpkg -i needs root)"
     exit 0
 fi
-if dpkg-query -W -f='${Status}' exchange-desk 2>/dev/null | grep -q 'ok installed'; then
+if package_installed exchange-desk; then
     echo "install: SKIPPED, exchange-desk is installed on this machine already"
     exit 0
 fi
@@ -32,5 +33,5 @@ apt_lock_run dpkg -r exchange-desk >/dev/null
 for path in "${files[@]}"; do
     [ ! -e "$path" ] || { echo "left behind after dpkg -r: $path"; exit 1; }
 done
-dpkg-query -W -f='${Status}' exchange-desk 2>/dev/null | grep -q 'ok installed' && { echo "still installed"; exit 1; }
+! package_installed exchange-desk || { echo "still installed"; exit 1; }
 echo "install: dpkg -i, man, a session and dpkg -r as expected"

@@ -11,6 +11,7 @@ session=$1 scratch=$2
 top=$(cd "$(dirname "$0")/../.." && pwd)
 version=$("$top/scripts/lib/release-facts" version)
 arch=$(dpkg --print-architecture)
+source "$top/scripts/lib/packages"
 
 rm -rf "$scratch" && mkdir -p "$scratch/root"
 # A Debian build takes the release's compilers: compilers named by the caller, here ones that
@@ -53,7 +54,7 @@ dsc=$scratch/exchange-desk_${version}-1.dsc
 
 if [ "$(id -u)" != 0 ]; then
     echo "autopkgtest: SKIPPED, not root (the null runner installs the package)"
-elif dpkg-query -W -f='${Status}' exchange-desk 2>/dev/null | grep -q 'ok installed'; then
+elif package_installed exchange-desk; then
     echo "autopkgtest: SKIPPED, exchange-desk is installed on this machine already"
 else
     # Its runner updates apt's lists and installs with apt: it waits for apt's locks first.

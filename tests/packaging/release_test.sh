@@ -17,7 +17,8 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "release: $*"; exit 1; }
 
-architectures=(amd64 arm64 armhf i386)
+source "$top/scripts/lib/arch"
+read -r -a architectures <<<"$release_architectures"
 debs=()
 for arch in "${architectures[@]}"; do
     debs+=("exchange-desk_${version}-1_$arch.deb")
@@ -75,7 +76,7 @@ echo "release: each package's program names its version, $version"
 for arch in arm64 armhf; do
     mkdir -p "$scratch/$arch"
     dpkg -x "$dist/exchange-desk_${version}-1_$arch.deb" "$scratch/$arch"
-    case "$arch" in arm64) qemu=qemu-aarch64 ;; armhf) qemu=qemu-arm ;; esac
+    qemu=$(qemu_of "$arch")
     env -u LC_ALL -u LC_NUMERIC -u LANG "$qemu" "$scratch/$arch/usr/bin/exchange-desk" <"$session.in" |
         cmp - "$session.out" || fail "the $arch program gives another session"
     echo "release: the $arch program runs a session under $qemu"
