@@ -98,7 +98,7 @@ def timed(command, stdin_path, stdout_path=os.devnull):
         return time.perf_counter() - start
 
 
-def started(command, stdin_path, cpu):
+def started(command, stdin_path, cpu, env=None):
     """Runs command once, spawned straight from this process (no taskset, no shell in between)
     while this process is pinned to the chosen core, which the child inherits; returns the
     wall-clock seconds from the spawn to the child's end: the program's start-up, its run and
@@ -109,7 +109,7 @@ def started(command, stdin_path, cpu):
         with open(stdin_path, "rb") as source, open(os.devnull, "wb") as sink:
             actions = [(os.POSIX_SPAWN_DUP2, source.fileno(), 0), (os.POSIX_SPAWN_DUP2, sink.fileno(), 1)]
             start = time.perf_counter()
-            pid = os.posix_spawn(command[0], command, os.environ, file_actions=actions)
+            pid = os.posix_spawn(command[0], command, env or os.environ, file_actions=actions)
             _, status = os.waitpid(pid, 0)
             elapsed = time.perf_counter() - start
     finally:
@@ -280,20 +280,24 @@ def main():
             commands["C reader"] = [reader]
         if args.baseline:
             commands["baseline"] = [os.path.abspath(args.baseline)]
-        starts = {name: [] for name in commands}
-        for _ in range(400):
-            for name, command in commands.items():
-                starts[name].append(started(command, one_in, args.cpu))
-        start_up = {name: statistics.median(values) * 1e3 for name, values in starts.items()}
-        print(f"one-quote session (start-up): {start_up['program']:.3f} ms, "
-              f"/bin/true {start_up['/bin/true']:.3f} ms (the floor): "
-              f"{start_up['program'] / start_up['/bin/true']:.2f}x /bin/true")
-        if reader:
-            print(f"  the minimal C reader:       {start_up['C reader']:.3f} ms: "
-                  f"the program is {start_up['program'] / start_up['C reader']:.2f}x it")
-        if args.baseline:
-            print(f"baseline's one-quote session: {start_up['baseline']:.3f} ms: "
-                  f"{start_up['baseline'] / start_up['/bin/true']:.2f}x /bin/true")
+        # Under each locale, as the separator is loaded from it: every command with the same
+        # environment.
+        for locale, variables in START_UP_LOCALES:
+            env = locale_environment(variables)
+            starts = {name: [] for name in commands}
+            for _ in range(400):
+                for name, command in commands.items():
+                    starts[name].append(started(command, one_in, args.cpu, env))
+            start_up = {name: statistics.median(values) * 1e3 for name, values in starts.items()}
+            print(f"one-quote session (start-up), {locale}: {start_up['program']:.3f} ms, "
+                  f"/bin/true {start_up['/bin/true']:.3f} ms (the floor): "
+                  f"{start_up['program'] / start_up['/bin/true']:.2f}x /bin/true")
+            if reader:
+                print(f"  the minimal C reader:       {start_up['C reader']:.3f} ms: "
+                      f"the program takes {start_up['program'] / start_up['C reader']:.2f}x its time")
+            if args.baseline:
+                print(f"  baseline:                   {start_up['baseline']:.3f} ms: "
+                      f"{start_up['baseline'] / start_up['/bin/true']:.2f}x /bin/true")
 
         if not os.access(GNU_TIME, os.X_OK):
             print("peak memory:                (GNU time not installed: apt-get install time)")
