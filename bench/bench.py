@@ -17,7 +17,7 @@ Then peak resident memory for 1,000 and for --quotes quotes and for a 1 GiB line
 end, and the time of a one-quote session (the start-up: the program spawned straight from this
 script, pinned, the median of 400 runs, beside /bin/true's as the floor and a minimal C program
 that reads a line and writes it, built here with cc, as what any program that reads its input
-costs). With --instructions, the instructions a quote costs on the mixed session, by callgrind
+costs), under LC_ALL=C, LANG=C.UTF-8 and LANG=de_DE.UTF-8 in turn. With --instructions, the instructions a quote costs on the mixed session, by callgrind
 (a count that does not move with the machine's noise): a 100,000-quote session's count less an
 empty session's, divided by 100,000; and the whole one-quote run's count, from the dynamic
 loader's first instruction to the exit, under LC_ALL=C, LANG=C.UTF-8 and LANG=de_DE.UTF-8.
