@@ -15,8 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <poll.h>
 #include <signal.h>
 #include <string>
@@ -25,23 +23,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "harness.h"
+
 namespace {
 
 constexpr int PromptTimeoutMilliseconds = 5000;
-
-[[noreturn]] void Fail(const std::string& what)
-{
-    std::fprintf(stderr, "run_answering: %s\n", what.c_str());
-    std::exit(1);
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        Fail("cannot read " + path);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 struct Answer {
     std::string prompt;

@@ -14,13 +14,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+#include "harness.h"
 
 namespace {
 
@@ -28,20 +28,6 @@ using namespace std::chrono_literals;
 
 constexpr auto FirstDelay = 500ms;
 constexpr double CpuLimitSeconds = 0.25;
-
-[[noreturn]] void Fail(const std::string& what)
-{
-    std::fprintf(stderr, "run_nonblocking: %s\n", what.c_str());
-    std::exit(1);
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        Fail("cannot read " + path);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // A temporary file, already unlinked, for the program's standard input, output or error.
 int TemporaryFile(const std::string& contents = {})
