@@ -2,7 +2,7 @@
 # Installs the package for real with dpkg, checks that the manual page is found and the
 # installed program runs a recorded session, then removes it and checks that nothing of it is
 # left. Needs root, and a machine where exchange-desk is not installed already: otherwise it
-# says that it skipped, and changes nothing.
+# says why, changes nothing and exits with 77, which CTest reports as skipped.
 #   tests/packaging/install_test.sh PACKAGE.deb SESSION_DIR/NAME
 set -euo pipefail
 deb=$1 session=$2
@@ -12,11 +12,11 @@ source "$(dirname "$0")/../../scripts/lib/packages"
 
 if [ "$(id -u)" != 0 ]; then
     echo "install: SKIPPED, not root (dpkg -i needs root)"
-    exit 0
+    exit 77
 fi
 if package_installed exchange-desk; then
     echo "install: SKIPPED, exchange-desk is installed on this machine already"
-    exit 0
+    exit 77
 fi
 
 files=(/usr/bin/exchange-desk /usr/share/man/man1/exchange-desk.1.gz /usr/share/doc/exchange-desk)

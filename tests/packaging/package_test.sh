@@ -1,17 +1,15 @@
 #!/usr/bin/env bash
 # Builds the Debian packages with scripts/package (the suite runs beside this test, so without
-# its own run of it), checks the .deb's fields and contents, runs the unpacked program on a
-# recorded session, checks that its manual page renders without warnings and that lintian finds
-# nothing to say of the .changes, the .dsc and the .deb (tests/packaging/lint.sh). As root it
-# also installs the package for real, uses it and removes it again, and runs the package's
-# autopkgtest against it.
+# its own run of it) into SCRATCH_DIR, checks the .deb's fields and contents, runs the unpacked
+# program on a recorded session, checks that its manual page renders without warnings and that
+# lintian finds nothing to say of the .changes, the .dsc and the .deb (tests/packaging/lint.sh).
+# install_test.sh and autopkgtest_test.sh then take the package from there.
 #   tests/packaging/package_test.sh SESSION_DIR/NAME SCRATCH_DIR
 set -euo pipefail
 session=$1 scratch=$2
 top=$(cd "$(dirname "$0")/../.." && pwd)
 version=$("$top/scripts/lib/release-facts" version)
 arch=$(dpkg --print-architecture)
-source "$top/scripts/lib/packages"
 
 rm -rf "$scratch" && mkdir -p "$scratch/root"
 # A Debian build takes the release's compilers: compilers named by the caller, here ones that
@@ -50,18 +48,4 @@ done
 dsc=$scratch/exchange-desk_${version}-1.dsc
 "$top/tests/packaging/lint.sh" "$scratch/exchange-desk_${version}-1_$arch.changes" "$dsc" "$deb"
 
-"$top/tests/packaging/install_test.sh" "$deb" "$session"
-
-if [ "$(id -u)" != 0 ]; then
-    echo "autopkgtest: SKIPPED, not root (the null runner installs the package)"
-elif package_installed exchange-desk; then
-    echo "autopkgtest: SKIPPED, exchange-desk is installed on this machine already"
-else
-    # Its runner updates apt's lists and installs with apt: it waits for apt's locks first.
-    source "$top/scripts/lib/apt-locks"
-    trap 'apt_lock_run dpkg --purge exchange-desk >/dev/null 2>&1 || true' EXIT
-    apt_lock_run autopkgtest --quiet "$deb" "$dsc" -- null >"$scratch/autopkgtest.log" 2>&1 ||
-        { cat "$scratch/autopkgtest.log"; exit 1; }
-    grep -E '^sessions +PASS' "$scratch/autopkgtest.log" || { cat "$scratch/autopkgtest.log"; exit 1; }
-fi
 echo "1 passed, 0 failed"

@@ -71,8 +71,10 @@ for arch in "${architectures[@]}"; do
 done
 echo "release: each package's program names its version, $version"
 (cd "$dist" && "$top/tests/packaging/lint.sh" "$dsc" "${debs[@]}") || fail "lintian has tags for the release"
-"$top/tests/packaging/install_test.sh" "$dist/$deb" "$session"
-"$top/tests/packaging/install_test.sh" "$dist/exchange-desk_${version}-1_i386.deb" "$session"
+# A skip (77: not root, or installed already) has said why.
+for package in "$dist/$deb" "$dist/exchange-desk_${version}-1_i386.deb"; do
+    "$top/tests/packaging/install_test.sh" "$package" "$session" || [ $? = 77 ] || fail "$(basename "$package") did not install and remove"
+done
 for arch in arm64 armhf; do
     mkdir -p "$scratch/$arch"
     dpkg -x "$dist/exchange-desk_${version}-1_$arch.deb" "$scratch/$arch"

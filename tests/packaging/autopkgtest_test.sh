@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Runs the package's autopkgtest (debian/tests/) against the built package, with the null
+# runner, which installs it on this machine and removes it again. Needs root, and a machine
+# where exchange-desk is not installed already: otherwise it says why, changes nothing and
+# exits with 77, which CTest reports as skipped.
+#   tests/packaging/autopkgtest_test.sh PACKAGE.deb SOURCE.dsc
+set -euo pipefail
+deb=$1 dsc=$2
+top=$(cd "$(dirname "$0")/../.." && pwd)
+source "$top/scripts/lib/apt-locks"
+source "$top/scripts/lib/packages"
+if [ "$(id -u)" != 0 ]; then
+    echo "autopkgtest: SKIPPED, not root (the null runner installs the package)"
+    exit 77
+fi
+if package_installed exchange-desk; then
+    echo "autopkgtest: SKIPPED, exchange-desk is installed on this machine already"
+    exit 77
+fi
+log=$(mktemp)
+# Its runner updates apt's lists and installs with apt: it waits for apt's locks first.
+trap 'apt_lock_run dpkg --purge exchange-desk >/dev/null 2>&1 || true; rm -f "$log"' EXIT
+apt_lock_run autopkgtest --quiet "$deb" "$dsc" -- null >"$log" 2>&1 || { cat "$log"; exit 1; }
+grep -E '^sessions +PASS' "$log" || { cat "$log"; exit 1; }
+echo "1 passed, 0 failed"
