@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "output_buffer.h"
 #include "system.h"
 
 namespace {
@@ -28,6 +27,7 @@ struct SourceRead {
 struct Input {
     ByteSource source = {ReadStandardInput, WaitForStandardInput, SeekStandardInput};
     bool console = false;
+    void (*beforeRefill)() = nullptr;
     bool sourceDone = false;  // the source gave its end, an error, or byte 26
     bool endMet = false;      // a read has reported EndOfInput
     int error = 0;            // the errno of the read error that ended the input
@@ -116,7 +116,8 @@ bool Refill()
     input.end = 0;
     input.buffer[0] = Sentinel;
     while (!input.sourceDone) {
-        FlushOutput();
+        if (input.beforeRefill != nullptr)
+            input.beforeRefill();
         const std::size_t capacity = input.console ? ConsoleReadCapacity : RedirectedReadCapacity;
         const std::ptrdiff_t count = ReadSource(input.buffer, capacity);
         if (count <= 0) {
@@ -137,10 +138,11 @@ bool Refill()
 
 }  // namespace
 
-void OpenInput(ByteSource source, bool console)
+void OpenInput(ByteSource source, bool console, void (*beforeRefill)())
 {
     input.source = source;
     input.console = console;
+    input.beforeRefill = beforeRefill;
     input.sourceDone = false;
     input.endMet = false;
     input.error = 0;

@@ -21,12 +21,13 @@ inline constexpr std::size_t ConsoleReadCapacity = 512;
 
 // Starts reading afresh from `source`, with an empty buffer, the end not yet met and no error.
 // On a `console` each refill takes one typed line (at most 512 bytes of it) and DiscardLine drops
-// what is left of it; for files and pipes DiscardLine does nothing.
-void OpenInput(ByteSource source, bool console);
+// what is left of it; for files and pipes DiscardLine does nothing. `beforeRefill` is called
+// before every refill, a read that may wait: the caller's output flush, so that a prompt is
+// visible before the read waits for its answer, as C's stdio has it.
+void OpenInput(ByteSource source, bool console, void (*beforeRefill)());
 
 // The next byte, 0 to 255, or EndOfInput. Carriage returns are removed and byte 26 ends the
 // input. Once the end is met, every later call reports it again without asking the source.
-// Buffered output is flushed before every refill, so a prompt is visible before a read waits.
 // A read interrupted by a signal is retried; one that would block waits for the source first;
 // any other failing read ends the input as its end does, and InputError() keeps the error.
 int ReadByte();

@@ -13,8 +13,11 @@ namespace {
 
 int main()
 {
-    OpenInput({ReadStandardInput, WaitForStandardInput, SeekStandardInput}, StandardInputIsConsole());
     OpenOutput({WriteStandardOutput, WaitForStandardOutput});
+    // Whatever is buffered for output is written before the input is read, so that each prompt
+    // shows before the read waits for its answer.
+    OpenInput({ReadStandardInput, WaitForStandardInput, SeekStandardInput}, StandardInputIsConsole(),
+              FlushOutput);
     int status = ExchangeDialogue();
     LeaveUnreadInput();
     FlushOutput();

@@ -149,7 +149,7 @@ Run RunDialogue(const std::uint8_t* data, std::size_t size, Delivery how)
     runPeakBytes = 0;
 
     counting = true;
-    OpenInput({ReadFuzzInput, NeverWait, SeekFuzzInput}, how == Delivery::Console);
+    OpenInput({ReadFuzzInput, NeverWait, SeekFuzzInput}, how == Delivery::Console, FlushOutput);
     OpenOutput({CountOutput, NeverWait});
     const int status = ExchangeDialogue();
     Check(readsAfterEnd <= 1, "the source was asked again after it reported the end");

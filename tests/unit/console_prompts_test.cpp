@@ -211,7 +211,7 @@ TEST(ReadNumber, SaturatesPastTwoToTheThirtyTwoDigits)
         signLeft = sign;
         ninesLeft = (std::uint64_t{1} << 32) + 5;
         lineEndGiven = false;
-        OpenInput({ReadSignedNines, NeverWait, nullptr}, false);
+        OpenInput({ReadSignedNines, NeverWait, nullptr}, false, FlushOutput);
         OpenOutput({DropOutput, NeverWait});
         EXPECT_EQ(ReadNumber(""), *sign == '-' ? std::numeric_limits<std::int32_t>::min()
                                                : std::numeric_limits<std::int32_t>::max());

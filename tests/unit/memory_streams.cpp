@@ -146,7 +146,7 @@ void UseMemoryStreams(const MemorySource& memory, const MemorySink& memorySink)
     retriesWithoutWait = 0;
     askedPastData = false;
     readErrorAt = memory.failAt;
-    OpenInput({ReadMemory, WaitForMemoryInput, SeekMemory}, memory.console);
+    OpenInput({ReadMemory, WaitForMemoryInput, SeekMemory}, memory.console, FlushOutput);
     OpenOutput({WriteMemory, WaitForMemoryOutput});
 }
 
