@@ -9,14 +9,7 @@ deb=$1 dsc=$2
 top=$(cd "$(dirname "$0")/../.." && pwd)
 source "$top/scripts/lib/apt-locks"
 source "$top/scripts/lib/packages"
-if [ "$(id -u)" != 0 ]; then
-    echo "autopkgtest: SKIPPED, not root (the null runner installs the package)"
-    exit 77
-fi
-if package_installed exchange-desk; then
-    echo "autopkgtest: SKIPPED, exchange-desk is installed on this machine already"
-    exit 77
-fi
+skip_unless_free_to_install autopkgtest "the null runner installs the package"
 log=$(mktemp)
 # Its runner updates apt's lists and installs with apt: it waits for apt's locks first.
 trap 'apt_lock_run dpkg --purge exchange-desk >/dev/null 2>&1 || true; rm -f "$log"' EXIT

@@ -10,14 +10,7 @@ deb=$1 session=$2
 source "$(dirname "$0")/../../scripts/lib/apt-locks"
 source "$(dirname "$0")/../../scripts/lib/packages"
 
-if [ "$(id -u)" != 0 ]; then
-    echo "install: SKIPPED, not root (dpkg -i needs root)"
-    exit 77
-fi
-if package_installed exchange-desk; then
-    echo "install: SKIPPED, exchange-desk is installed on this machine already"
-    exit 77
-fi
+skip_unless_free_to_install install "dpkg -i needs root"
 
 files=(/usr/bin/exchange-desk /usr/share/man/man1/exchange-desk.1.gz /usr/share/doc/exchange-desk)
 cleanup() { apt_lock_run dpkg --purge exchange-desk >/dev/null 2>&1 || true; }
