@@ -129,15 +129,19 @@ TEST(CorrectDigits, RoundsTheExactExpansionOnceTiesToEven)
         {-2146.0f, "214600000000000000", 4},              // the sign is not a digit
         {0.5f, "500000000000000000", 0},
         {0x1p-149f, "140129846432481707", -44},            // the smallest subnormal
-        {0x1p-28f, "372529029846191406", -8},              // 5^28 has no 64-bit form: through double
+        {0x1p-28f, "372529029846191406", -8},              // 5^28 has no 64-bit form: the long route
+        // The long route's rounding: ...290|56..., ending in zeros, and ...786|59...; a 5 with
+        // more after it rounds up, whatever the last digit kept.
+        {0x1.0a8d4ep+83f, "100700487668004291", 26},
+        {0x1.2feb8ap-97f, "749220828298853787", -29},
         {0x1.86a1p-3f, "190736770629882812", 0},           // ...8125: a tie, kept even
         {0x1.86a3p-3f, "190740585327148438", 0},           // ...84375: a tie, rounded up to even
         {0x1p+64f, "184467440737095516", 20},              // ...551616: two digits dropped
         {0x1p+66f, "737869762948382065", 20},              // ...206464: rounded up
         {99739408.0f, "997394080000000000", 8},
         {100671552.0f, "100671552000000000", 9},
-        {0x1.fffffep+127f, "340282346638528860", 39},      // the largest float, through double
-        {1.5f, "150000000000000000", 1},                   // below 64, through double
+        {0x1.fffffep+127f, "340282346638528860", 39},      // the largest float, the long route
+        {1.5f, "150000000000000000", 1},                   // below 64, yet 15 * 10^-1 in 64 bits
         {0x1.fffffep+63f, "184467429741979238", 20},       // ...923840: the last float below 2^64
     };
     for (const DigitsCase& row : rows) {

@@ -86,16 +86,21 @@ TEST(InputBuffer, AReopenedConsoleIsReadAgainAfterItsEnd)
     EXPECT_FALSE(InputEnded());
     EXPECT_EQ(ReadToEnd(), "Enter\n");
 
+    // Neither is asked again.
     UseMemoryStreams({.data = "B\n\x1a\nEnter\n"});
     EXPECT_EQ(ReadToEnd(), "B\n");
+    std::size_t calls = SourceCalls();
     ReopenConsoleInput();
     EXPECT_EQ(ReadByte(), EndOfInput);
+    EXPECT_EQ(SourceCalls(), calls);
 
     UseMemoryStreams({.data = "B\nEnter\n", .console = true, .failAt = 2});
     EXPECT_EQ(ReadToEnd(), "B\n");
+    calls = SourceCalls();
     ReopenConsoleInput();
     EXPECT_EQ(ReadByte(), EndOfInput);
     EXPECT_EQ(InputError(), EIO);
+    EXPECT_EQ(SourceCalls(), calls);
 }
 
 TEST(InputBuffer, InterruptedReadsAreRetried)
