@@ -36,7 +36,6 @@ inline int DecimalLength(std::uint64_t n)
     return estimate + (n >= Pow10[static_cast<std::size_t>(estimate)] ? 1 : 0);
 }
 
-
 // "00", "01", ..., "99".
 inline constexpr auto DigitPairs = [] {
     std::array<char, 200> pairs{};

@@ -131,9 +131,8 @@ int ExchangeDialogue()
             }
         }
     }
-    // On a console this waits until the user ends one more line. A window that closes as the
-    // program ends is kept open so also after Ctrl-Z, which would close it before the last
-    // quote could be read.
+    // On a console this waits until the user ends one more line. Where the window may close as
+    // the program ends, it waits so after Ctrl-Z too: the last quote stays readable.
     if (ConsoleMayCloseWithProgram())
         ReopenConsoleInput();
     ReadByte();
