@@ -25,7 +25,7 @@ struct SourceRead {
 };
 
 struct Input {
-    ByteSource source = {ReadStandardInput, WaitForStandardInput, SeekStandardInput};
+    ByteSource source = {};
     bool console = false;
     void (*beforeRefill)() = nullptr;
     bool sourceDone = false;  // the source gave its end, an error, or byte 26
@@ -71,13 +71,13 @@ Translation Translate(char* data, std::size_t count)
 std::ptrdiff_t ReadSource(char* buffer, std::size_t capacity)
 {
     for (;;) {
-        const std::ptrdiff_t count = input.source.read(buffer, capacity);
+        const std::ptrdiff_t count = input.source.read(input.source.context, buffer, capacity);
         if (count >= 0)
             return count;
         if (errno == EINTR)
             continue;
         if (WouldBlock(errno)) {
-            input.source.waitUntilReady();
+            input.source.waitUntilReady(input.source.context);
             continue;
         }
         input.error = errno;
@@ -91,7 +91,7 @@ std::ptrdiff_t ReadSource(char* buffer, std::size_t capacity)
 // ends sooner, or a read error, which InputError() then reports as any other.
 std::ptrdiff_t SourceBytesUsed(std::int64_t start, std::size_t used)
 {
-    if (input.source.seek(start, SEEK_SET) != start)
+    if (input.source.seek(input.source.context, start, SEEK_SET) != start)
         return -1;
     std::size_t size = 0;
     while (size < input.lastRead.size) {
@@ -212,7 +212,7 @@ void LeaveUnreadInput()
     const bool nothingLeft = input.endMet && input.lastRead.endOfFileByteAt < 0;
     if (input.console || nothingLeft || input.lastRead.size == 0 || input.source.seek == nullptr)
         return;
-    const std::int64_t after = input.source.seek(0, SEEK_CUR);
+    const std::int64_t after = input.source.seek(input.source.context, 0, SEEK_CUR);
     if (after < 0)
         return;  // a pipe
     const auto start = after - static_cast<std::int64_t>(input.lastRead.size);
@@ -221,7 +221,7 @@ void LeaveUnreadInput()
         used = input.lastRead.endOfFileByteAt + 1;
     else if (input.lastRead.carriageReturnsRemoved)
         used = SourceBytesUsed(start, input.position);
-    input.source.seek(used >= 0 ? start + used : after, SEEK_SET);
+    input.source.seek(input.source.context, used >= 0 ? start + used : after, SEEK_SET);
     // The buffer may hold the block read again: from now on every read reports the end.
     input.sourceDone = true;
     input.endMet = true;

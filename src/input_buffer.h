@@ -1,18 +1,11 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 
-// Where the reader takes its bytes from. `read` fills `buffer` with up to `capacity` bytes and
-// returns the count, 0 at the end of the input, or -1 with errno set. `waitUntilReady` returns
-// once `read` has something to give (data, the end or an error) instead of failing with EAGAIN.
-// `seek` moves the source's offset as lseek does (SEEK_SET or SEEK_CUR) and returns the new one,
-// or -1 when the source cannot seek (a console, a pipe); nullptr for a source that never can.
-struct ByteSource {
-    std::ptrdiff_t (*read)(char* buffer, std::size_t capacity);
-    void (*waitUntilReady)();
-    std::int64_t (*seek)(std::int64_t offset, int origin);
-};
+#include "byte_streams.h"
+
+// The program's one reader, as C's stdin is: its state is its own, kept in input_buffer.cpp, and
+// OpenInput comes before any other call.
 
 inline constexpr int EndOfInput = -1;
 

@@ -13,11 +13,10 @@ namespace {
 
 int main()
 {
-    OpenOutput({WriteStandardOutput, WaitForStandardOutput});
+    OpenOutput(StandardOutput());
     // Whatever is buffered for output is written before the input is read, so that each prompt
     // shows before the read waits for its answer.
-    OpenInput({ReadStandardInput, WaitForStandardInput, SeekStandardInput}, StandardInputIsConsole(),
-              FlushOutput);
+    OpenInput(StandardInput(), StandardInputIsConsole(), FlushOutput);
     int status = ExchangeDialogue();
     LeaveUnreadInput();
     FlushOutput();

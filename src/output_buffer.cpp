@@ -1,5 +1,6 @@
 #include "output_buffer.h"
 
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 
@@ -9,17 +10,29 @@ namespace {
 
 constexpr std::size_t OutputCapacity = 64 * 1024;
 
-ByteSink sink = {WriteStandardOutput, WaitForStandardOutput};
 char buffer[OutputCapacity];
+
+// The sink, and where the free part of the buffer in front of it begins.
+struct Output {
+    ByteSink sink = {};
+    char* next = buffer;
+};
+
+Output output;
+
+std::size_t Room()
+{
+    return static_cast<std::size_t>(buffer + OutputCapacity - output.next);
+}
 
 void WriteAll(const char* data, std::size_t size)
 {
     while (size > 0) {
-        std::ptrdiff_t written = sink.write(data, size);
+        std::ptrdiff_t written = output.sink.write(output.sink.context, data, size);
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0 && WouldBlock(errno)) {
-            sink.waitUntilReady();
+            output.sink.waitUntilReady(output.sink.context);
             continue;
         }
         if (written <= 0)
@@ -29,32 +42,60 @@ void WriteAll(const char* data, std::size_t size)
     }
 }
 
-}  // namespace
-
-OutputSpace outputSpace = {buffer, buffer + OutputCapacity};
-
-void OpenOutput(ByteSink to)
-{
-    sink = to;
-    outputSpace = {buffer, buffer + OutputCapacity};
-}
-
+// The write that is not short or does not fit.
 void WriteLong(const char* data, std::size_t size)
 {
-    if (size > static_cast<std::size_t>(outputSpace.end - outputSpace.next))
+    if (size > Room())
         FlushOutput();
     if (size >= OutputCapacity) {
         WriteAll(data, size);
         return;
     }
-    std::memcpy(outputSpace.next, data, size);
-    outputSpace.next += size;
+    std::memcpy(output.next, data, size);
+    output.next += size;
 }
+
+}  // namespace
+
+void OpenOutput(ByteSink sink)
+{
+    output.sink = sink;
+    output.next = buffer;
+}
+
+// Most writes are a few bytes of a size known where they are made: the optimiser that sees the
+// whole program puts this in each caller, where those become a few moves.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"  // a call from another file is inlined only there
+[[gnu::always_inline]] void WriteBytes(const char* data, std::size_t size)
+{
+    if (size > ShortWrite || size > Room()) {
+        WriteLong(data, size);
+        return;
+    }
+    CopyShort(output.next, data, size);
+    output.next += size;
+}
+#pragma GCC diagnostic pop
 
 void FlushOutput()
 {
     // Emptied before it is written, so that nothing is written twice if the write fails.
-    auto used = static_cast<std::size_t>(outputSpace.next - buffer);
-    outputSpace.next = buffer;
+    const auto used = static_cast<std::size_t>(output.next - buffer);
+    output.next = buffer;
     WriteAll(buffer, used);
+}
+
+char* ReserveOutput(std::size_t capacity)
+{
+    assert(capacity <= ShortWrite);
+    if (capacity > Room())
+        FlushOutput();
+    return output.next;
+}
+
+void CommitOutput(char* end)
+{
+    assert(end >= output.next && end <= buffer + OutputCapacity);
+    output.next = end;
 }

@@ -1,36 +1,35 @@
 #pragma once
 
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-// Where buffered output goes. `write` writes up to `size` bytes and returns the count written, or
-// -1 with errno set. `waitUntilReady` returns once `write` can take bytes instead of failing with
-// EAGAIN. Interrupted, short and would-block writes are retried; any other failure ends the
-// program.
-struct ByteSink {
-    std::ptrdiff_t (*write)(const char* data, std::size_t size);
-    void (*waitUntilReady)();
-};
+#include "byte_streams.h"
+
+// The program's one writer, as C's stdout is: its buffer and its place in it are its own, kept in
+// output_buffer.cpp, and OpenOutput comes before any other call. Interrupted, short and
+// would-block writes to the sink are retried; any other failure ends the program with status 1
+// and the error on standard error, and what was buffered is never written twice.
 
 // Starts a fresh, empty output buffer in front of `sink`.
 void OpenOutput(ByteSink sink);
 
+// Appends `size` bytes to the output, after what is buffered: a buffer too full for them is
+// written out first, and bytes that would not fit in the empty buffer go straight to the sink.
+void WriteBytes(const char* data, std::size_t size);
+
+// Writes out everything buffered.
+void FlushOutput();
+
 inline constexpr std::size_t ShortWrite = 64;
 
-// The free part of the buffer, from `next` to `end`. Only the routines of this header and of
-// output_buffer.cpp move it.
-struct OutputSpace {
-    char* next;
-    char* end;
-};
-extern OutputSpace outputSpace;
+// A place in the buffer for at most `capacity` bytes (not more than ShortWrite) that the caller
+// writes there itself, what is buffered written out first when there is less room. The caller
+// then commits what it wrote with CommitOutput. A text made where it goes is never copied.
+char* ReserveOutput(std::size_t capacity);
 
-// The write that is not short or does not fit: what is buffered is written out first when
-// `data` does not fit beside it, and `data` that would not fit in the empty buffer goes
-// straight to the sink.
-void WriteLong(const char* data, std::size_t size);
+// Takes the bytes written at the place that ReserveOutput gave, up to `end`, into the output.
+void CommitOutput(char* end);
 
 // Copies `size` bytes, at most ShortWrite, from `from` to `to`, which do not overlap, as memcpy
 // does: in blocks of 16, 8, 4 or single bytes, the last block ending at `size`, so that blocks
@@ -60,38 +59,3 @@ void WriteLong(const char* data, std::size_t size);
         to[size - 1] = from[size - 1];
     }
 }
-
-// Appends `size` bytes to the output, after what is buffered: a buffer too full for them is
-// written out first (WriteLong).
-[[gnu::always_inline]] inline void WriteBytes(const char* data, std::size_t size)
-{
-    if (size > ShortWrite || size > static_cast<std::size_t>(outputSpace.end - outputSpace.next)) {
-        WriteLong(data, size);
-        return;
-    }
-    CopyShort(outputSpace.next, data, size);
-    outputSpace.next += size;
-}
-
-// Writes out everything buffered. A write that fails ends the program with status 1 and the
-// error on standard error; what was buffered is never written twice.
-void FlushOutput();
-
-// A place in the buffer for at most `capacity` bytes (not more than ShortWrite) that the caller
-// writes there itself, what is buffered written out first when there is less room. The caller
-// then commits what it wrote with CommitOutput. A text made where it goes is never copied.
-inline char* ReserveOutput(std::size_t capacity)
-{
-    assert(capacity <= ShortWrite);
-    if (capacity > static_cast<std::size_t>(outputSpace.end - outputSpace.next))
-        FlushOutput();
-    return outputSpace.next;
-}
-
-// Takes the bytes written at the place that ReserveOutput gave, up to `end`, into the output.
-inline void CommitOutput(char* end)
-{
-    assert(end >= outputSpace.next && end <= outputSpace.end);
-    outputSpace.next = end;
-}
-

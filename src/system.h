@@ -6,26 +6,18 @@
 #include <cstdint>
 #include <cstring>
 
+#include "byte_streams.h"
 #include "text.h"
 
 // The few calls the program makes to the operating system. Each passes on what the system said;
 // retrying and buffering belong to the callers.
 
-// Up to `capacity` bytes of standard input: the count read, 0 at its end, or -1 with errno set.
-std::ptrdiff_t ReadStandardInput(char* buffer, std::size_t capacity);
-
-// Moves the offset of standard input as lseek does (SEEK_SET or SEEK_CUR) and returns the new
-// one, or -1 when it cannot seek (a console or a pipe).
-std::int64_t SeekStandardInput(std::int64_t offset, int origin);
-
-// Up to `size` bytes to standard output: the count written, or -1 with errno set.
-std::ptrdiff_t WriteStandardOutput(const char* data, std::size_t size);
-
-// Return once a read of standard input, or a write to standard output, would not fail with
-// EAGAIN: a descriptor left non-blocking by whoever started the program is waited on, without
-// spinning, instead of being taken as ended or failed.
-void WaitForStandardInput();
-void WaitForStandardOutput();
+// Standard input and standard output as the reader and the writer take them, with no context:
+// the descriptors keep the state. Standard input seeks only when it is a file. The waits return
+// once the descriptor is ready, without spinning: one left non-blocking by whoever started the
+// program is waited on instead of being taken as ended or failed.
+ByteSource StandardInput();
+ByteSink StandardOutput();
 
 // True for the errors that a non-blocking descriptor gives when it is not ready yet.
 inline bool WouldBlock(int error)

@@ -11,22 +11,22 @@
 #include <poll.h>
 #include <unistd.h>
 
-std::ptrdiff_t ReadStandardInput(char* buffer, std::size_t capacity)
+namespace {
+
+std::ptrdiff_t ReadStandardInput(void*, char* buffer, std::size_t capacity)
 {
     return ::read(STDIN_FILENO, buffer, capacity);
 }
 
-std::int64_t SeekStandardInput(std::int64_t offset, int origin)
+std::int64_t SeekStandardInput(void*, std::int64_t offset, int origin)
 {
     return ::lseek(STDIN_FILENO, static_cast<off_t>(offset), origin);
 }
 
-std::ptrdiff_t WriteStandardOutput(const char* data, std::size_t size)
+std::ptrdiff_t WriteStandardOutput(void*, const char* data, std::size_t size)
 {
     return ::write(STDOUT_FILENO, data, size);
 }
-
-namespace {
 
 // A failing poll (other than EINTR) returns too: the read or write that follows then reports
 // what is wrong with the descriptor.
@@ -37,16 +37,26 @@ void WaitFor(int descriptor, short events)
     }
 }
 
-}  // namespace
-
-void WaitForStandardInput()
+void WaitForStandardInput(void*)
 {
     WaitFor(STDIN_FILENO, POLLIN);
 }
 
-void WaitForStandardOutput()
+void WaitForStandardOutput(void*)
 {
     WaitFor(STDOUT_FILENO, POLLOUT);
+}
+
+}  // namespace
+
+ByteSource StandardInput()
+{
+    return {nullptr, ReadStandardInput, WaitForStandardInput, SeekStandardInput};
+}
+
+ByteSink StandardOutput()
+{
+    return {nullptr, WriteStandardOutput, WaitForStandardOutput};
 }
 
 bool StandardInputIsConsole()

@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr int StandardInput = 0;
-constexpr int StandardOutput = 1;
-constexpr int StandardError = 2;
+constexpr int InputDescriptor = 0;
+constexpr int OutputDescriptor = 1;
+constexpr int ErrorDescriptor = 2;
 
 // The C library's text mode would translate too, but its own way (it keeps a lone CR); the
 // reader does the input side itself, so both descriptors are switched to binary once.
@@ -20,8 +20,8 @@ bool binaryModeSet = false;
 void SetBinaryMode()
 {
     if (!binaryModeSet) {
-        _setmode(StandardInput, _O_BINARY);
-        _setmode(StandardOutput, _O_BINARY);
+        _setmode(InputDescriptor, _O_BINARY);
+        _setmode(OutputDescriptor, _O_BINARY);
         binaryModeSet = true;
     }
 }
@@ -38,23 +38,21 @@ bool WriteAll(int descriptor, const char* data, std::size_t size)
     return true;
 }
 
-}  // namespace
-
-std::ptrdiff_t ReadStandardInput(char* buffer, std::size_t capacity)
+std::ptrdiff_t ReadStandardInput(void*, char* buffer, std::size_t capacity)
 {
     SetBinaryMode();
-    return _read(StandardInput, buffer, static_cast<unsigned>(capacity));
+    return _read(InputDescriptor, buffer, static_cast<unsigned>(capacity));
 }
 
-std::int64_t SeekStandardInput(std::int64_t offset, int origin)
+std::int64_t SeekStandardInput(void*, std::int64_t offset, int origin)
 {
     // The C library's answer for a console or a pipe is not to be relied on: only a file seeks.
-    if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(StandardInput))) != FILE_TYPE_DISK)
+    if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(InputDescriptor))) != FILE_TYPE_DISK)
         return -1;
-    return _lseeki64(StandardInput, offset, origin);
+    return _lseeki64(InputDescriptor, offset, origin);
 }
 
-std::ptrdiff_t WriteStandardOutput(const char* data, std::size_t size)
+std::ptrdiff_t WriteStandardOutput(void*, const char* data, std::size_t size)
 {
     // Lines end in CR LF on Windows. The whole block is written, or -1 is returned.
     SetBinaryMode();
@@ -67,7 +65,7 @@ std::ptrdiff_t WriteStandardOutput(const char* data, std::size_t size)
                 translated[length++] = '\r';
             translated[length++] = data[taken++];
         }
-        if (!WriteAll(StandardOutput, translated, length))
+        if (!WriteAll(OutputDescriptor, translated, length))
             return -1;
     }
     return static_cast<std::ptrdiff_t>(size);
@@ -76,19 +74,31 @@ std::ptrdiff_t WriteStandardOutput(const char* data, std::size_t size)
 // The C library's descriptors do not fail with EAGAIN on a console, a file or an ordinary pipe,
 // and it offers nothing to wait on for a pipe; should one ever say it, a short sleep before the
 // retry keeps the wait from spinning.
-void WaitForStandardInput()
+void WaitForStandardInput(void*)
 {
     Sleep(1);
 }
 
-void WaitForStandardOutput()
+void WaitForStandardOutput(void*)
 {
     Sleep(1);
+}
+
+}  // namespace
+
+ByteSource StandardInput()
+{
+    return {nullptr, ReadStandardInput, WaitForStandardInput, SeekStandardInput};
+}
+
+ByteSink StandardOutput()
+{
+    return {nullptr, WriteStandardOutput, WaitForStandardOutput};
 }
 
 bool StandardInputIsConsole()
 {
-    return _isatty(StandardInput) != 0;
+    return _isatty(InputDescriptor) != 0;
 }
 
 bool ConsoleMayCloseWithProgram()
@@ -112,6 +122,6 @@ Text LocaleDecimalSeparator()
 void ExitWithError(const char* what, int error, int status)
 {
     const ErrorLine line = ErrorMessage(what, error, "\r\n");
-    WriteAll(StandardError, line.text, line.size);
+    WriteAll(ErrorDescriptor, line.text, line.size);
     std::_Exit(status);
 }

@@ -55,74 +55,92 @@ constexpr std::size_t OutputConstant = 256;
 // chunks of varying sizes, or a line at a time as a console does.
 enum class Delivery { Whole, OneByte, Chunks, Console };
 
-const std::uint8_t* input = nullptr;
-std::size_t inputSize = 0;
-std::size_t offset = 0;
-Delivery delivery = Delivery::Whole;
-std::uint64_t chunkState = 0;
-std::size_t readsAfterEnd = 0;
-std::size_t outputBytes = 0;
-std::uint64_t outputHash = 0;
+// One run's input, handed out as `delivery` says, and its output, counted and hashed (FNV-1a),
+// not kept: runs compare by their hashes.
+struct FuzzStreams {
+    const std::uint8_t* input;
+    std::size_t inputSize;
+    Delivery delivery;
+    std::uint64_t chunkState;
+    std::size_t offset = 0;
+    std::size_t readsAfterEnd = 0;
+    std::size_t outputBytes = 0;
+    std::uint64_t outputHash = 14695981039346656037u;
+};
 
-std::size_t NextChunk()
+std::size_t NextChunk(FuzzStreams& streams)
 {
-    chunkState = chunkState * 6364136223846793005u + 1442695040888963407u;
-    return 1 + static_cast<std::size_t>(chunkState >> 33) % 700;
+    streams.chunkState = streams.chunkState * 6364136223846793005u + 1442695040888963407u;
+    return 1 + static_cast<std::size_t>(streams.chunkState >> 33) % 700;
 }
 
-std::ptrdiff_t ReadFuzzInput(char* buffer, std::size_t capacity)
+std::ptrdiff_t ReadFuzzInput(void* context, char* buffer, std::size_t capacity)
 {
-    if (offset == inputSize) {
-        ++readsAfterEnd;
+    FuzzStreams& streams = *static_cast<FuzzStreams*>(context);
+    const std::uint8_t* next = streams.input + streams.offset;
+    if (streams.offset == streams.inputSize) {
+        ++streams.readsAfterEnd;
         return 0;
     }
-    std::size_t count = std::min(capacity, inputSize - offset);
-    if (delivery == Delivery::OneByte)
+    std::size_t count = std::min(capacity, streams.inputSize - streams.offset);
+    if (streams.delivery == Delivery::OneByte)
         count = 1;
-    if (delivery == Delivery::Chunks)
-        count = std::min(count, NextChunk());
-    if (delivery == Delivery::Console) {
-        const void* lineEnd = std::memchr(input + offset, '\n', count);
+    if (streams.delivery == Delivery::Chunks)
+        count = std::min(count, NextChunk(streams));
+    if (streams.delivery == Delivery::Console) {
+        const void* lineEnd = std::memchr(next, '\n', count);
         if (lineEnd != nullptr)
-            count = static_cast<std::size_t>(static_cast<const std::uint8_t*>(lineEnd) - (input + offset)) + 1;
+            count = static_cast<std::size_t>(static_cast<const std::uint8_t*>(lineEnd) - next) + 1;
     }
-    std::memcpy(buffer, input + offset, count);
-    offset += count;
+    std::memcpy(buffer, next, count);
+    streams.offset += count;
     return static_cast<std::ptrdiff_t>(count);
 }
 
 // The input seeks as a file does (a console never does).
-std::int64_t SeekFuzzInput(std::int64_t to, int origin)
+std::int64_t SeekFuzzInput(void* context, std::int64_t to, int origin)
 {
-    const std::int64_t target = origin == SEEK_CUR ? static_cast<std::int64_t>(offset) + to : to;
-    if (delivery == Delivery::Console || target < 0 || target > static_cast<std::int64_t>(inputSize)) {
-        errno = delivery == Delivery::Console ? ESPIPE : EINVAL;
+    FuzzStreams& streams = *static_cast<FuzzStreams*>(context);
+    const bool console = streams.delivery == Delivery::Console;
+    const std::int64_t target = origin == SEEK_CUR ? static_cast<std::int64_t>(streams.offset) + to : to;
+    if (console || target < 0 || target > static_cast<std::int64_t>(streams.inputSize)) {
+        errno = console ? ESPIPE : EINVAL;
         return -1;
     }
-    offset = static_cast<std::size_t>(target);
+    streams.offset = static_cast<std::size_t>(target);
     return target;
 }
 
 // Neither the fuzz input nor the counting output ever fails with EAGAIN.
-void NeverWait()
+void NeverWait(void*)
 {
 }
 
-// The output is counted and hashed (FNV-1a), not kept: runs compare by their hashes.
-std::ptrdiff_t CountOutput(const char* data, std::size_t size)
+std::ptrdiff_t CountOutput(void* context, const char* data, std::size_t size)
 {
-    outputBytes += size;
+    FuzzStreams& streams = *static_cast<FuzzStreams*>(context);
+    streams.outputBytes += size;
     for (std::size_t i = 0; i < size; ++i)
-        outputHash = (outputHash ^ static_cast<unsigned char>(data[i])) * 1099511628211u;
+        streams.outputHash = (streams.outputHash ^ static_cast<unsigned char>(data[i])) * 1099511628211u;
     return static_cast<std::ptrdiff_t>(size);
 }
 
+// Ends the fuzzing with `what` when `condition` fails; libFuzzer keeps the input that did it.
 void Check(bool condition, const char* what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "exchange-desk-fuzz: %s\n", what);
+        std::abort();
+    }
+}
+
+// The same for a check on one run, which also tells how it went.
+void Check(const FuzzStreams& streams, bool condition, const char* what)
 {
     if (!condition) {
         std::fprintf(stderr, "exchange-desk-fuzz: %s (delivery %d, %zu bytes in, %zu out, "
                              "%lld bytes of memory at the peak)\n",
-                     what, static_cast<int>(delivery), inputSize, outputBytes,
+                     what, static_cast<int>(streams.delivery), streams.inputSize, streams.outputBytes,
                      static_cast<long long>(runPeakBytes));
         std::abort();
     }
@@ -137,33 +155,27 @@ struct Run {
 
 Run RunDialogue(const std::uint8_t* data, std::size_t size, Delivery how)
 {
-    input = data;
-    inputSize = size;
-    offset = 0;
-    delivery = how;
-    chunkState = size;
-    readsAfterEnd = 0;
-    outputBytes = 0;
-    outputHash = 14695981039346656037u;
+    FuzzStreams streams = {data, size, how, size};
     runStartBytes = liveBytes;
     runPeakBytes = 0;
 
     counting = true;
-    OpenInput({ReadFuzzInput, NeverWait, SeekFuzzInput}, how == Delivery::Console, FlushOutput);
-    OpenOutput({CountOutput, NeverWait});
+    OpenInput({&streams, ReadFuzzInput, NeverWait, SeekFuzzInput}, how == Delivery::Console, FlushOutput);
+    OpenOutput({&streams, CountOutput, NeverWait});
     const int status = ExchangeDialogue();
-    Check(readsAfterEnd <= 1, "the source was asked again after it reported the end");
+    Check(streams, streams.readsAfterEnd <= 1, "the source was asked again after it reported the end");
     LeaveUnreadInput();
     FlushOutput();
     counting = false;
 
-    Check(status == 0, "the dialogue returned another status than 0");
-    Check(InputError() == 0, "a read error where the source gave none");
-    Check(offset <= size, "the input was left past its end");
-    Check(outputBytes <= OutputPerInputByte * size + OutputConstant, "the output grew beyond the input");
-    Check(runPeakBytes <= MemoryLimit, "memory grew beyond the bound");
-    Check(liveBytes == runStartBytes, "memory was left allocated");
-    return {outputBytes, outputHash, offset};
+    Check(streams, status == 0, "the dialogue returned another status than 0");
+    Check(streams, InputError() == 0, "a read error where the source gave none");
+    Check(streams, streams.offset <= size, "the input was left past its end");
+    Check(streams, streams.outputBytes <= OutputPerInputByte * size + OutputConstant,
+          "the output grew beyond the input");
+    Check(streams, runPeakBytes <= MemoryLimit, "memory grew beyond the bound");
+    Check(streams, liveBytes == runStartBytes, "memory was left allocated");
+    return {streams.outputBytes, streams.outputHash, streams.offset};
 }
 
 bool SameRun(const Run& a, const Run& b)

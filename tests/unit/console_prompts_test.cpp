@@ -16,7 +16,7 @@ using namespace std::string_literals;
 
 TEST(WriteRoutines, WriteExactlyTheirFormat)
 {
-    UseMemoryStreams({});
+    MemoryStreams streams({});
     WriteText("");
     WriteText("Pounds");
     WriteTextLine("");
@@ -24,7 +24,7 @@ TEST(WriteRoutines, WriteExactlyTheirFormat)
     WriteNumber(-100);
     WriteNumber(std::numeric_limits<std::int32_t>::min());
     WriteLabelledLine(" ", "Mark");
-    EXPECT_EQ(CapturedOutput(), "Pounds\n0-100-2147483648  Mark\n");
+    EXPECT_EQ(streams.CapturedOutput(), "Pounds\n0-100-2147483648  Mark\n");
 }
 
 TEST(WriteRoutines, NumberAtTheEndOfAFullBuffer)
@@ -33,14 +33,15 @@ TEST(WriteRoutines, NumberAtTheEndOfAFullBuffer)
     // comes out whole. The filler ends at every place around the 64 KiB buffer's end.
     const std::string number = std::to_string(std::numeric_limits<std::int32_t>::min());
     for (std::size_t filler = 65536 - 16; filler <= 65536 + 16; ++filler) {
-        UseMemoryStreams({});
+        MemoryStreams streams({});
         const std::string bytes(filler, 'x');
         for (std::size_t done = 0; done < filler; done += ShortWrite)
             WriteBytes(bytes.data() + done, std::min(ShortWrite, filler - done));
         WriteNumber(std::numeric_limits<std::int32_t>::min());
-        // Not one byte past the buffer, where a copy of it might still come out whole.
-        ASSERT_LE(outputSpace.next, outputSpace.end) << "after " << filler << " bytes";
-        ASSERT_EQ(CapturedOutput(), bytes + number) << "after " << filler << " bytes";
+        ASSERT_EQ(streams.CapturedOutput(), bytes + number) << "after " << filler << " bytes";
+        // Not one byte past the buffer, where a copy of it might still come out whole: the
+        // buffer is only ever written out up to its size.
+        ASSERT_LE(streams.LongestWrite(), 65536u) << "after " << filler << " bytes";
     }
 }
 
@@ -64,10 +65,10 @@ TEST(ReadTextLine, ReturnsTheLineWithoutItsEnd)
     };
     for (bool console : {false, true}) {
         for (const LineCase& row : rows) {
-            UseMemoryStreams({.data = row.input, .console = console, .chunk = 3});
+            MemoryStreams streams({.data = row.input, .console = console, .chunk = 3});
             EXPECT_EQ(ReadTextLine("Country? "), row.line);
             EXPECT_EQ(ReadToEnd(), row.rest);
-            EXPECT_EQ(CapturedOutput(), "Country? ");
+            EXPECT_EQ(streams.CapturedOutput(), "Country? ");
         }
     }
 }
@@ -75,11 +76,11 @@ TEST(ReadTextLine, ReturnsTheLineWithoutItsEnd)
 TEST(ReadTextLine, KeepsABoundedPrefixOfAHugeLine)
 {
     const std::string huge(3 * 1000 * 1000, 'A');
-    UseMemoryStreams({.data = huge + "\nAustria\n"});
+    MemoryStreams plain({.data = huge + "\nAustria\n"});
     EXPECT_EQ(ReadTextLine(""), huge.substr(0, MaxKeptLineLength));
     EXPECT_EQ(ReadTextLine(""), "Austria");
     // A line with a NUL byte is kept byte by byte, to the same bound.
-    UseMemoryStreams({.data = "\0"s + huge + "\nAustria\n"});
+    MemoryStreams withNul({.data = "\0"s + huge + "\nAustria\n"});
     EXPECT_EQ(ReadTextLine(""), huge.substr(0, MaxKeptLineLength));
     EXPECT_EQ(ReadTextLine(""), "Austria");
 }
@@ -108,10 +109,10 @@ TEST(ReadLetter, TakesOneByteAndOnAConsoleDropsTheLine)
         {"SX", true, 'S', "", true},
     };
     for (const LetterCase& row : rows) {
-        UseMemoryStreams({.data = row.input, .console = row.console, .typedAhead = row.typedAhead});
+        MemoryStreams streams({.data = row.input, .console = row.console, .typedAhead = row.typedAhead});
         EXPECT_EQ(ReadLetter("Letter? "), row.letter) << row.input;
         EXPECT_EQ(ReadToEnd(), row.rest) << row.input;
-        EXPECT_EQ(CapturedOutput(), "Letter? ");
+        EXPECT_EQ(streams.CapturedOutput(), "Letter? ");
     }
 }
 
@@ -150,14 +151,14 @@ TEST(ReadNumber, ScansLikePercentD)
         {"0000000000000000000000042\n", 42, "\n"},         // leading zeros are not digits counted
     };
     for (const NumberCase& row : rows) {
-        UseMemoryStreams({.data = row.input + "Next\n", .chunk = 2});
+        MemoryStreams streams({.data = row.input + "Next\n", .chunk = 2});
         EXPECT_EQ(ReadNumber("How many? "), row.number) << row.input;
         EXPECT_EQ(ReadToEnd(), row.redirectedRest + "Next\n") << row.input;
-        EXPECT_EQ(CapturedOutput(), "How many? ");
+        EXPECT_EQ(streams.CapturedOutput(), "How many? ");
 
         // A console, reading a line at a time or handing over all lines typed ahead at once.
         for (bool typedAhead : {false, true}) {
-            UseMemoryStreams({.data = row.input + "Next\n", .console = true, .typedAhead = typedAhead});
+            MemoryStreams console({.data = row.input + "Next\n", .console = true, .typedAhead = typedAhead});
             EXPECT_EQ(ReadNumber("How many? "), row.number) << row.input;
             EXPECT_EQ(ReadToEnd(), row.input.empty() ? "" : "Next\n") << row.input;
         }
@@ -166,35 +167,38 @@ TEST(ReadNumber, ScansLikePercentD)
 
 // A source of a sign (or none), `ninesLeft` digits 9 and a line end; the digits are made as they
 // are read, so that billions of them cost no memory.
-std::string signLeft;
-std::uint64_t ninesLeft = 0;
-bool lineEndGiven = false;
+struct SignedNines {
+    std::string signLeft;
+    std::uint64_t ninesLeft = 0;
+    bool lineEndGiven = false;
+};
 
-std::ptrdiff_t ReadSignedNines(char* buffer, std::size_t capacity)
+std::ptrdiff_t ReadSignedNines(void* context, char* buffer, std::size_t capacity)
 {
-    if (!signLeft.empty()) {
-        const std::size_t count = signLeft.copy(buffer, capacity);
-        signLeft.erase(0, count);
+    SignedNines& source = *static_cast<SignedNines*>(context);
+    if (!source.signLeft.empty()) {
+        const std::size_t count = source.signLeft.copy(buffer, capacity);
+        source.signLeft.erase(0, count);
         return static_cast<std::ptrdiff_t>(count);
     }
-    if (ninesLeft == 0) {
-        if (lineEndGiven)
+    if (source.ninesLeft == 0) {
+        if (source.lineEndGiven)
             return 0;
-        lineEndGiven = true;
+        source.lineEndGiven = true;
         buffer[0] = '\n';
         return 1;
     }
-    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(capacity, ninesLeft));
+    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(capacity, source.ninesLeft));
     std::fill_n(buffer, count, '9');
-    ninesLeft -= count;
+    source.ninesLeft -= count;
     return static_cast<std::ptrdiff_t>(count);
 }
 
-void NeverWait()
+void NeverWait(void*)
 {
 }
 
-std::ptrdiff_t DropOutput(const char*, std::size_t size)
+std::ptrdiff_t DropOutput(void*, const char*, std::size_t size)
 {
     return static_cast<std::ptrdiff_t>(size);
 }
@@ -208,14 +212,12 @@ TEST(ReadNumber, SaturatesPastTwoToTheThirtyTwoDigits)
     if (sizeof(std::size_t) > 4)
         GTEST_SKIP() << "a 64-bit size cannot wrap here";
     for (const char* sign : {"", "-"}) {
-        signLeft = sign;
-        ninesLeft = (std::uint64_t{1} << 32) + 5;
-        lineEndGiven = false;
-        OpenInput({ReadSignedNines, NeverWait, nullptr}, false, FlushOutput);
-        OpenOutput({DropOutput, NeverWait});
+        SignedNines source = {sign, (std::uint64_t{1} << 32) + 5};
+        OpenInput({&source, ReadSignedNines, NeverWait, nullptr}, false, FlushOutput);
+        OpenOutput({nullptr, DropOutput, NeverWait});
         EXPECT_EQ(ReadNumber(""), *sign == '-' ? std::numeric_limits<std::int32_t>::min()
                                                : std::numeric_limits<std::int32_t>::max());
-        EXPECT_EQ(ninesLeft, 0u) << "every digit is read";
+        EXPECT_EQ(source.ninesLeft, 0u) << "every digit is read";
         EXPECT_EQ(ReadByte(), '\n');
     }
 }

@@ -12,9 +12,9 @@ namespace {
 // Runs the whole dialogue as the program does, on memory, and returns what it wrote.
 std::string Converse(const MemorySource& source)
 {
-    UseMemoryStreams(source);
+    MemoryStreams streams(source);
     EXPECT_EQ(ExchangeDialogue(), 0);
-    return CapturedOutput();
+    return streams.CapturedOutput();
 }
 
 // The amount is written into the output buffer itself: wherever the 64 KiB buffer fills up, it

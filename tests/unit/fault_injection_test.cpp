@@ -48,12 +48,11 @@ std::vector<Session> RecordedSessions()
     return sessions;
 }
 
-// Runs the whole dialogue as the program does, on memory, and returns what it wrote.
-std::string Converse(const MemorySource& source, const MemorySink& sink = {})
+// Runs the whole dialogue as the program does, on the streams' memory, and returns what it wrote.
+std::string Converse(MemoryStreams& streams)
 {
-    UseMemoryStreams(source, sink);
     EXPECT_EQ(ExchangeDialogue(), 0);
-    return CapturedOutput();
+    return streams.CapturedOutput();
 }
 
 struct Fault {
@@ -81,10 +80,10 @@ TEST(FaultInjection, MisbehavingReadsAndWritesChangeNothing)
     for (const Session& session : RecordedSessions()) {
         for (Fault fault : faults) {
             fault.source.data = session.input;
-            EXPECT_EQ(Converse(fault.source, fault.sink), session.output)
-                << session.name << ", " << fault.name;
+            MemoryStreams streams(fault.source, fault.sink);
+            EXPECT_EQ(Converse(streams), session.output) << session.name << ", " << fault.name;
             EXPECT_EQ(InputError(), 0) << session.name << ", " << fault.name;
-            EXPECT_EQ(RetriesWithoutWait(), 0u) << session.name << ", " << fault.name;
+            EXPECT_EQ(streams.RetriesWithoutWait(), 0u) << session.name << ", " << fault.name;
         }
     }
 }
@@ -95,12 +94,12 @@ TEST(FaultInjection, ReadErrorAnywhereActsAsTheEndThereAndIsKept)
     // error is kept for the program to report whenever the dialogue went on to read there.
     for (const Session& session : RecordedSessions()) {
         for (std::size_t cut = 0; cut <= session.input.size(); ++cut) {
-            std::string ended = Converse({.data = session.input.substr(0, cut), .chunk = 2});
+            MemoryStreams cutShort({.data = session.input.substr(0, cut), .chunk = 2});
+            std::string ended = Converse(cutShort);
             EXPECT_EQ(InputError(), 0);
-            const bool readToTheCut = SourceAskedPastItsData();
-            EXPECT_EQ(Converse({.data = session.input, .chunk = 2, .failAt = cut, .error = EISDIR}),
-                      ended)
-                << session.name << " cut at " << cut;
+            const bool readToTheCut = cutShort.SourceAskedPastItsData();
+            MemoryStreams failing({.data = session.input, .chunk = 2, .failAt = cut, .error = EISDIR});
+            EXPECT_EQ(Converse(failing), ended) << session.name << " cut at " << cut;
             EXPECT_EQ(InputError(), readToTheCut ? EISDIR : 0) << session.name << " cut at " << cut;
         }
     }
@@ -120,8 +119,8 @@ TEST(FaultInjectionDeathTest, WriteErrorEndsTheProgram)
         const MemorySink sink = {.chunk = 4, .failAt = failAt, .copyTo = fileno(copy)};
         EXPECT_EXIT(
             {
-                Converse({.data = session.input}, sink);
-                FlushOutput();
+                MemoryStreams streams({.data = session.input}, sink);
+                Converse(streams);
                 std::exit(0);
             },
             testing::ExitedWithCode(1), "^exchange-desk: write error: No space left on device\n$")

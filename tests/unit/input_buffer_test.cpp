@@ -30,7 +30,7 @@ TEST(InputBuffer, TranslatesTextModeWhateverTheReadSize)
     };
     for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{1} << 20}) {
         for (const Translation& row : rows) {
-            UseMemoryStreams({.data = row.input, .chunk = chunk});
+            MemoryStreams streams({.data = row.input, .chunk = chunk});
             EXPECT_EQ(ReadToEnd(), row.delivered) << "chunk " << chunk;
         }
     }
@@ -40,7 +40,7 @@ TEST(InputBuffer, EveryRunIsFollowedByALineFeed)
 {
     // Each refill is shorter than the one before, so a missing sentinel would show the older
     // bytes still in the buffer behind it.
-    UseMemoryStreams({.data = "abcdef\r\rxy", .chunk = 6});
+    MemoryStreams streams({.data = "abcdef\r\rxy", .chunk = 6});
     const std::string runs[] = {"abcdef", "cdef", "xy", ""};
     const std::size_t consumed[] = {2, 4, 2, 0};
     for (std::size_t i = 0; i < std::size(runs); ++i) {
@@ -54,20 +54,20 @@ TEST(InputBuffer, EveryRunIsFollowedByALineFeed)
 TEST(InputBuffer, EndIsStickyAndAsksTheSourceNoMore)
 {
     for (const std::string& input : {"ab"s, "ab\x1a" "cd"s}) {
-        UseMemoryStreams({.data = input, .chunk = 1});
+        MemoryStreams streams({.data = input, .chunk = 1});
         EXPECT_FALSE(InputEnded());
         EXPECT_EQ(ReadToEnd(), "ab");
         EXPECT_TRUE(InputEnded());
-        std::size_t calls = SourceCalls();
+        std::size_t calls = streams.SourceCalls();
         EXPECT_EQ(ReadByte(), EndOfInput);
         EXPECT_EQ(PeekByte(), EndOfInput);
-        EXPECT_EQ(SourceCalls(), calls);
+        EXPECT_EQ(streams.SourceCalls(), calls);
     }
 }
 
 TEST(InputBuffer, EndIsMetOnlyByARead)
 {
-    UseMemoryStreams({.data = "x\x1a"});
+    MemoryStreams streams({.data = "x\x1a"});
     EXPECT_EQ(ReadByte(), 'x');  // byte 26 is already buffered, but nothing has read it yet
     EXPECT_FALSE(InputEnded());
     EXPECT_EQ(PeekByte(), EndOfInput);
@@ -78,7 +78,7 @@ TEST(InputBuffer, EndIsMetOnlyByARead)
 // read error, stay.
 TEST(InputBuffer, AReopenedConsoleIsReadAgainAfterItsEnd)
 {
-    UseMemoryStreams({.data = "B\n\x1a\nEnter\n", .console = true});
+    MemoryStreams console({.data = "B\n\x1a\nEnter\n", .console = true});
     EXPECT_EQ(ReadByte(), 'B');
     EXPECT_EQ(ReadByte(), '\n');
     EXPECT_EQ(ReadByte(), EndOfInput);
@@ -87,50 +87,50 @@ TEST(InputBuffer, AReopenedConsoleIsReadAgainAfterItsEnd)
     EXPECT_EQ(ReadToEnd(), "Enter\n");
 
     // Neither is asked again.
-    UseMemoryStreams({.data = "B\n\x1a\nEnter\n"});
+    MemoryStreams file({.data = "B\n\x1a\nEnter\n"});
     EXPECT_EQ(ReadToEnd(), "B\n");
-    std::size_t calls = SourceCalls();
+    std::size_t calls = file.SourceCalls();
     ReopenConsoleInput();
     EXPECT_EQ(ReadByte(), EndOfInput);
-    EXPECT_EQ(SourceCalls(), calls);
+    EXPECT_EQ(file.SourceCalls(), calls);
 
-    UseMemoryStreams({.data = "B\nEnter\n", .console = true, .failAt = 2});
+    MemoryStreams failing({.data = "B\nEnter\n", .console = true, .failAt = 2});
     EXPECT_EQ(ReadToEnd(), "B\n");
-    calls = SourceCalls();
+    calls = failing.SourceCalls();
     ReopenConsoleInput();
     EXPECT_EQ(ReadByte(), EndOfInput);
     EXPECT_EQ(InputError(), EIO);
-    EXPECT_EQ(SourceCalls(), calls);
+    EXPECT_EQ(failing.SourceCalls(), calls);
 }
 
 TEST(InputBuffer, InterruptedReadsAreRetried)
 {
-    UseMemoryStreams({.data = "Spain\r\nS\n", .chunk = 1, .interruptEveryRead = true});
+    MemoryStreams streams({.data = "Spain\r\nS\n", .chunk = 1, .interruptEveryRead = true});
     EXPECT_EQ(ReadToEnd(), "Spain\nS\n");
 }
 
 TEST(InputBuffer, ReadErrorCountsAsTheEndAndIsKept)
 {
-    UseMemoryStreams({.data = "Austria\nB\n", .chunk = 1, .failAt = 4});
+    MemoryStreams failing({.data = "Austria\nB\n", .chunk = 1, .failAt = 4});
     EXPECT_EQ(InputError(), 0);
     EXPECT_EQ(ReadToEnd(), "Aust");
     EXPECT_TRUE(InputEnded());
     EXPECT_EQ(InputError(), EIO);
-    std::size_t calls = SourceCalls();
+    std::size_t calls = failing.SourceCalls();
     EXPECT_EQ(ReadByte(), EndOfInput);
-    EXPECT_EQ(SourceCalls(), calls);
+    EXPECT_EQ(failing.SourceCalls(), calls);
 
-    UseMemoryStreams({.data = "ab"});  // the end itself is no error, and a new input has none
+    MemoryStreams ending({.data = "ab"});  // the end itself is no error, and a new input has none
     EXPECT_EQ(ReadToEnd(), "ab");
     EXPECT_EQ(InputError(), 0);
 }
 
 TEST(InputBuffer, NotReadyWaitsThenReads)
 {
-    UseMemoryStreams({.data = "Spain\r\nS\n", .chunk = 1, .notReadyEveryRead = true});
+    MemoryStreams streams({.data = "Spain\r\nS\n", .chunk = 1, .notReadyEveryRead = true});
     EXPECT_EQ(ReadToEnd(), "Spain\nS\n");
     EXPECT_EQ(InputError(), 0);
-    EXPECT_EQ(RetriesWithoutWait(), 0u);
+    EXPECT_EQ(streams.RetriesWithoutWait(), 0u);
 }
 
 TEST(InputBuffer, ConsoleDiscardDropsOnlyWhatTheLastReadTook)
@@ -138,7 +138,7 @@ TEST(InputBuffer, ConsoleDiscardDropsOnlyWhatTheLastReadTook)
     // A console read takes at most 512 bytes of a line; the rest of a longer line comes next.
     const std::string line = "B" + std::string(511, 'x') + "Tail\n";
     ASSERT_EQ(line.find("Tail"), ConsoleReadCapacity);
-    UseMemoryStreams({.data = line + "Next\n", .console = true});
+    MemoryStreams streams({.data = line + "Next\n", .console = true});
     EXPECT_EQ(ReadByte(), 'B');
     DiscardLine();
     EXPECT_EQ(ReadToEnd(), "Tail\nNext\n");
@@ -146,7 +146,7 @@ TEST(InputBuffer, ConsoleDiscardDropsOnlyWhatTheLastReadTook)
 
 TEST(InputBuffer, ConsoleDiscardDropsTheLineEnd)
 {
-    UseMemoryStreams({.data = "BXYZ\nNext\n", .console = true});
+    MemoryStreams streams({.data = "BXYZ\nNext\n", .console = true});
     EXPECT_EQ(ReadByte(), 'B');
     DiscardLine();
     EXPECT_EQ(ReadToEnd(), "Next\n");
@@ -154,7 +154,7 @@ TEST(InputBuffer, ConsoleDiscardDropsTheLineEnd)
 
 TEST(InputBuffer, RedirectedDiscardKeepsEverything)
 {
-    UseMemoryStreams({.data = "BXYZ\nNext\n"});
+    MemoryStreams streams({.data = "BXYZ\nNext\n"});
     EXPECT_EQ(ReadByte(), 'B');
     DiscardLine();
     EXPECT_EQ(ReadToEnd(), "XYZ\nNext\n");
@@ -162,11 +162,11 @@ TEST(InputBuffer, RedirectedDiscardKeepsEverything)
 
 TEST(InputBuffer, PendingOutputIsWrittenBeforeAReadWaits)
 {
-    UseMemoryStreams({.data = "Austria\n", .console = true});
+    MemoryStreams streams({.data = "Austria\n", .console = true});
     WriteBytes("Country? ", 9);
-    EXPECT_EQ(OutputAtLastSourceCall(), "");
+    EXPECT_EQ(streams.OutputAtLastSourceCall(), "");
     ReadByte();
-    EXPECT_EQ(OutputAtLastSourceCall(), "Country? ");
+    EXPECT_EQ(streams.OutputAtLastSourceCall(), "Country? ");
 }
 
 struct Leftover {
@@ -193,16 +193,16 @@ TEST(LeaveUnreadInput, LeavesASeekableSourceJustPastTheLastByteUsed)
     for (bool notReady : {false, true}) {
         for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20}) {
             for (const Leftover& row : rows) {
-                UseMemoryStreams({.data = row.input, .chunk = chunk, .notReadyEveryRead = notReady,
+                MemoryStreams streams({.data = row.input, .chunk = chunk, .notReadyEveryRead = notReady,
                                   .seekable = true});
                 for (int i = 0; i < row.bytesRead; ++i)
                     ReadByte();
                 LeaveUnreadInput();
-                EXPECT_EQ(SourceOffset(), row.offset)
+                EXPECT_EQ(streams.SourceOffset(), row.offset)
                     << "chunk " << chunk << ", not ready " << notReady << ", input " << row.input;
                 EXPECT_EQ(ReadByte(), EndOfInput) << "reading is over";
                 EXPECT_EQ(InputError(), 0);
-                EXPECT_EQ(RetriesWithoutWait(), 0u);
+                EXPECT_EQ(streams.RetriesWithoutWait(), 0u);
             }
         }
     }
@@ -215,13 +215,13 @@ TEST(LeaveUnreadInput, AReadErrorWhileCountingCarriageReturnsIsAReadError)
     // way the error is kept as any read error is, and the source is left where the reading had
     // left it, as after any read error.
     for (std::size_t given : {std::size_t{0}, std::size_t{5}}) {
-        UseMemoryStreams({.data = "a\r\nb\r\nrest", .seekable = true, .failAfterSeek = given});
+        MemoryStreams streams({.data = "a\r\nb\r\nrest", .seekable = true, .failAfterSeek = given});
         ReadByte();
         ReadByte();
         ReadByte();
         LeaveUnreadInput();
         EXPECT_EQ(InputError(), EIO) << given << " bytes read again";
-        EXPECT_EQ(SourceOffset(), 10u) << given << " bytes read again";
+        EXPECT_EQ(streams.SourceOffset(), 10u) << given << " bytes read again";
         EXPECT_EQ(ReadByte(), EndOfInput);
     }
 }
@@ -235,13 +235,13 @@ TEST(LeaveUnreadInput, MovesNoPipeNoConsoleAndNothingAfterAnError)
         {.data = input, .chunk = 2, .failAt = 2, .seekable = true},
     };
     for (const MemorySource& source : sources) {
-        UseMemoryStreams(source);
+        MemoryStreams streams(source);
         ReadByte();
         ReadByte();
         ReadByte();
-        const std::size_t offset = SourceOffset();
+        const std::size_t offset = streams.SourceOffset();
         LeaveUnreadInput();
-        EXPECT_EQ(SourceOffset(), offset) << "console " << source.console << ", seekable " << source.seekable;
+        EXPECT_EQ(streams.SourceOffset(), offset) << "console " << source.console << ", seekable " << source.seekable;
     }
 }
 

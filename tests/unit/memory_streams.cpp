@@ -12,25 +12,26 @@
 
 namespace {
 
-MemorySource source;
-MemorySink sink;
-bool interruptNextWrite = false;
-std::size_t offset = 0;
-std::size_t calls = 0;
-bool interruptNext = false;
-std::string written;
-std::string writtenAtLastCall;
-// Each read or write fails with EAGAIN once; after a wait it goes through.
-enum class Readiness { NotYetRefused, Refused, Waited };
-Readiness readReadiness = Readiness::NotYetRefused;
-Readiness writeReadiness = Readiness::NotYetRefused;
-std::size_t retriesWithoutWait = 0;
-bool askedPastData = false;
-// Where the read error comes: at the source's failAt, or failAfterSeek bytes after the last seek.
-std::size_t readErrorAt = std::string::npos;
+// True when this call of every other one is to fail with EINTR.
+bool Interrupt(bool& next)
+{
+    next = !next;
+    if (next)
+        errno = EINTR;
+    return next;
+}
+
+}  // namespace
+
+MemoryStreams::MemoryStreams(const MemorySource& memory, const MemorySink& memorySink)
+    : source(memory), sink(memorySink), readErrorAt(memory.failAt)
+{
+    OpenInput({this, Read, WaitForInput, Seek}, memory.console, FlushOutput);
+    OpenOutput({this, Write, WaitForOutput});
+}
 
 // True when this call is to fail with EAGAIN.
-bool NotReady(Readiness& readiness)
+bool MemoryStreams::NotReady(Readiness& readiness)
 {
     switch (readiness) {
     case Readiness::NotYetRefused:
@@ -48,80 +49,74 @@ bool NotReady(Readiness& readiness)
     return false;
 }
 
-void Wait(Readiness& readiness)
+void MemoryStreams::Wait(Readiness& readiness)
 {
     if (readiness == Readiness::Refused)
         readiness = Readiness::Waited;
 }
 
-void WaitForMemoryInput()
+std::ptrdiff_t MemoryStreams::Read(void* context, char* buffer, std::size_t capacity)
 {
-    Wait(readReadiness);
-}
-
-void WaitForMemoryOutput()
-{
-    Wait(writeReadiness);
-}
-
-std::ptrdiff_t ReadMemory(char* buffer, std::size_t capacity)
-{
-    ++calls;
-    writtenAtLastCall = written;
-    if (source.interruptEveryRead) {
-        interruptNext = !interruptNext;
-        if (interruptNext) {
-            errno = EINTR;
-            return -1;
-        }
-    }
+    MemoryStreams& streams = *static_cast<MemoryStreams*>(context);
+    const MemorySource& source = streams.source;
+    ++streams.calls;
+    streams.writtenAtLastCall = streams.written;
+    if (source.interruptEveryRead && Interrupt(streams.interruptNextRead))
+        return -1;
+    const std::size_t offset = streams.offset;
     if (offset >= std::min(source.data.size(), source.failAt))
-        askedPastData = true;
-    if (offset >= readErrorAt) {
+        streams.askedPastData = true;
+    if (offset >= streams.readErrorAt) {
         errno = source.error;
         return -1;
     }
-    if (source.notReadyEveryRead && NotReady(readReadiness))
+    if (source.notReadyEveryRead && streams.NotReady(streams.readReadiness))
         return -1;
-    std::size_t count = std::min({capacity, source.chunk, source.data.size() - offset, readErrorAt - offset});
+    std::size_t count = std::min({capacity, source.chunk, source.data.size() - offset, streams.readErrorAt - offset});
     if (source.console && !source.typedAhead) {
         std::size_t lineEnd = source.data.find('\n', offset);
         if (lineEnd != std::string::npos)
             count = std::min(count, lineEnd + 1 - offset);
     }
     std::memcpy(buffer, source.data.data() + offset, count);
-    offset += count;
+    streams.offset += count;
     return static_cast<std::ptrdiff_t>(count);
 }
 
-std::int64_t SeekMemory(std::int64_t to, int origin)
+std::int64_t MemoryStreams::Seek(void* context, std::int64_t to, int origin)
 {
-    const std::int64_t target = origin == SEEK_CUR ? static_cast<std::int64_t>(offset) + to : to;
+    MemoryStreams& streams = *static_cast<MemoryStreams*>(context);
+    const MemorySource& source = streams.source;
+    const std::int64_t target = origin == SEEK_CUR ? static_cast<std::int64_t>(streams.offset) + to : to;
     if (!source.seekable || target < 0 || target > static_cast<std::int64_t>(source.data.size())) {
         errno = source.seekable ? EINVAL : ESPIPE;
         return -1;
     }
-    offset = static_cast<std::size_t>(target);
+    streams.offset = static_cast<std::size_t>(target);
     if (source.failAfterSeek != std::string::npos)
-        readErrorAt = std::min(source.failAt, offset + source.failAfterSeek);
+        streams.readErrorAt = std::min(source.failAt, streams.offset + source.failAfterSeek);
     return target;
 }
 
-std::ptrdiff_t WriteMemory(const char* data, std::size_t size)
+void MemoryStreams::WaitForInput(void* context)
 {
-    if (sink.interruptEveryWrite) {
-        interruptNextWrite = !interruptNextWrite;
-        if (interruptNextWrite) {
-            errno = EINTR;
-            return -1;
-        }
-    }
+    Wait(static_cast<MemoryStreams*>(context)->readReadiness);
+}
+
+std::ptrdiff_t MemoryStreams::Write(void* context, const char* data, std::size_t size)
+{
+    MemoryStreams& streams = *static_cast<MemoryStreams*>(context);
+    const MemorySink& sink = streams.sink;
+    std::string& written = streams.written;
+    if (sink.interruptEveryWrite && Interrupt(streams.interruptNextWrite))
+        return -1;
     if (written.size() >= sink.failAt) {
         errno = ENOSPC;
         return -1;
     }
-    if (sink.notReadyEveryWrite && NotReady(writeReadiness))
+    if (sink.notReadyEveryWrite && streams.NotReady(streams.writeReadiness))
         return -1;
+    streams.longestWrite = std::max(streams.longestWrite, size);
     std::size_t count = std::min({size, sink.chunk, sink.failAt - written.size()});
     written.append(data, count);
     if (sink.copyTo >= 0 && ::write(sink.copyTo, data, count) != static_cast<ssize_t>(count))
@@ -129,46 +124,15 @@ std::ptrdiff_t WriteMemory(const char* data, std::size_t size)
     return static_cast<std::ptrdiff_t>(count);
 }
 
-}  // namespace
-
-void UseMemoryStreams(const MemorySource& memory, const MemorySink& memorySink)
+void MemoryStreams::WaitForOutput(void* context)
 {
-    source = memory;
-    sink = memorySink;
-    interruptNextWrite = false;
-    offset = 0;
-    calls = 0;
-    interruptNext = false;
-    written.clear();
-    writtenAtLastCall.clear();
-    readReadiness = Readiness::NotYetRefused;
-    writeReadiness = Readiness::NotYetRefused;
-    retriesWithoutWait = 0;
-    askedPastData = false;
-    readErrorAt = memory.failAt;
-    OpenInput({ReadMemory, WaitForMemoryInput, SeekMemory}, memory.console, FlushOutput);
-    OpenOutput({WriteMemory, WaitForMemoryOutput});
+    Wait(static_cast<MemoryStreams*>(context)->writeReadiness);
 }
 
-std::size_t SourceOffset()
-{
-    return offset;
-}
-
-std::string CapturedOutput()
+std::string MemoryStreams::CapturedOutput()
 {
     FlushOutput();
     return written;
-}
-
-std::size_t SourceCalls()
-{
-    return calls;
-}
-
-std::string OutputAtLastSourceCall()
-{
-    return writtenAtLastCall;
 }
 
 std::string ReadToEnd()
@@ -177,14 +141,4 @@ std::string ReadToEnd()
     for (int c = ReadByte(); c != EndOfInput; c = ReadByte())
         bytes.push_back(static_cast<char>(c));
     return bytes;
-}
-
-std::size_t RetriesWithoutWait()
-{
-    return retriesWithoutWait;
-}
-
-bool SourceAskedPastItsData()
-{
-    return askedPastData;
 }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // Puts the reader and writer in front of memory instead of the process's descriptors.
@@ -29,27 +30,68 @@ struct MemorySink {
     int copyTo = -1;  // a descriptor that also gets every byte taken, for death tests to read
 };
 
-// Starts a fresh reader on `source` and a fresh writer that captures what is written.
-void UseMemoryStreams(const MemorySource& source, const MemorySink& sink = {});
+// Opens a fresh reader on `source` and a fresh writer that captures what is written, both kept
+// in this object, which the reader and the writer are given as their streams' context: it must
+// outlive their use, and the next MemoryStreams opens them afresh.
+class MemoryStreams {
+public:
+    explicit MemoryStreams(const MemorySource& source, const MemorySink& sink = {});
+    MemoryStreams(const MemoryStreams&) = delete;
+    MemoryStreams& operator=(const MemoryStreams&) = delete;
 
-// Everything written since UseMemoryStreams, after a flush.
-std::string CapturedOutput();
+    // Everything written so far, after a flush.
+    std::string CapturedOutput();
+
+    // The most bytes the writer handed over in one write.
+    std::size_t LongestWrite() const { return longestWrite; }
+
+    // Whether the reader asked the source for bytes past the last one it has (an end or an
+    // error).
+    bool SourceAskedPastItsData() const { return askedPastData; }
+
+    // The source's offset: how many of its bytes it has handed out, or where it was last sought
+    // to.
+    std::size_t SourceOffset() const { return offset; }
+
+    // How many times the reader asked the source for bytes.
+    std::size_t SourceCalls() const { return calls; }
+
+    // What the sink had received when the reader last asked the source for bytes.
+    const std::string& OutputAtLastSourceCall() const { return writtenAtLastCall; }
+
+    // How many times a read or a write that had failed with EAGAIN was tried again without a
+    // wait in between: a busy loop, where a program should sleep until the descriptor is ready.
+    std::size_t RetriesWithoutWait() const { return retriesWithoutWait; }
+
+private:
+    // Each read or write fails with EAGAIN once; after a wait it goes through.
+    enum class Readiness { NotYetRefused, Refused, Waited };
+
+    static std::ptrdiff_t Read(void* context, char* buffer, std::size_t capacity);
+    static std::int64_t Seek(void* context, std::int64_t to, int origin);
+    static void WaitForInput(void* context);
+    static std::ptrdiff_t Write(void* context, const char* data, std::size_t size);
+    static void WaitForOutput(void* context);
+    bool NotReady(Readiness& readiness);
+    static void Wait(Readiness& readiness);
+
+    MemorySource source;
+    MemorySink sink;
+    std::size_t offset = 0;
+    std::size_t calls = 0;
+    bool interruptNextRead = false;
+    bool interruptNextWrite = false;
+    std::string written;
+    std::string writtenAtLastCall;
+    std::size_t longestWrite = 0;
+    Readiness readReadiness = Readiness::NotYetRefused;
+    Readiness writeReadiness = Readiness::NotYetRefused;
+    std::size_t retriesWithoutWait = 0;
+    bool askedPastData = false;
+    // Where the read error comes: at the source's failAt, or failAfterSeek bytes after the last
+    // seek.
+    std::size_t readErrorAt;
+};
 
 // Reads everything the reader still has to give, to the end of the input.
 std::string ReadToEnd();
-
-// Whether the reader asked the source for bytes past the last one it has (an end or an error).
-bool SourceAskedPastItsData();
-
-// The source's offset: how many of its bytes it has handed out, or where it was last sought to.
-std::size_t SourceOffset();
-
-// How many times the reader asked the source for bytes.
-std::size_t SourceCalls();
-
-// What the sink had received when the reader last asked the source for bytes.
-std::string OutputAtLastSourceCall();
-
-// How many times a read or a write that had failed with EAGAIN was tried again without a wait
-// in between: a busy loop, where a program should sleep until the descriptor is ready.
-std::size_t RetriesWithoutWait();

@@ -15,7 +15,7 @@ TEST(OutputBuffer, WritesExactlyTheBytesOfEveryLength)
     std::string pattern;
     for (int i = 0; i < 4 * 1024; ++i)
         pattern.push_back(static_cast<char>('!' + i * 7 % 90));
-    UseMemoryStreams({});
+    MemoryStreams streams({});
     std::string expected;
     for (std::size_t round = 0; round < 40; ++round) {
         for (std::size_t size = 0; size <= 3 * ShortWrite; ++size) {
@@ -29,25 +29,26 @@ TEST(OutputBuffer, WritesExactlyTheBytesOfEveryLength)
         large += pattern;
     WriteBytes(large.data(), large.size());
     expected += large;
-    EXPECT_EQ(CapturedOutput(), expected);
+    EXPECT_EQ(streams.CapturedOutput(), expected);
 }
 
 // A short write is copied with no look at the room left while ShortWrite bytes of it are free:
 // at every place in the last stretch of the 64 KiB buffer, a write of each telling size comes out
-// whole, and the buffer's end is never passed (where a copy might still come out whole). The
-// empty write comes with no data at all, as an empty text has none.
+// whole, and the buffer's end is never passed (where a copy might still come out whole): no
+// flush hands over more than the buffer holds. The empty write comes with no data at all, as an
+// empty text has none.
 TEST(OutputBuffer, ShortWriteFitsWhereverTheBufferStands)
 {
     constexpr std::size_t Capacity = 64 * 1024;
     const std::string filler(Capacity, 'x');
     for (std::size_t used = Capacity - 2 * ShortWrite; used <= Capacity; ++used) {
         for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{8}, std::size_t{17}, ShortWrite - 1, ShortWrite}) {
-            UseMemoryStreams({});
+            MemoryStreams streams({});
             WriteBytes(filler.data(), used);
             const std::string piece(size, 'p');
             WriteBytes(size > 0 ? piece.data() : nullptr, piece.size());
-            ASSERT_LE(outputSpace.next, outputSpace.end) << used << " bytes, then " << size;
-            ASSERT_EQ(CapturedOutput(), filler.substr(0, used) + piece) << used << " bytes, then " << size;
+            ASSERT_EQ(streams.CapturedOutput(), filler.substr(0, used) + piece) << used << " bytes, then " << size;
+            ASSERT_LE(streams.LongestWrite(), Capacity) << used << " bytes, then " << size;
         }
     }
 }
