@@ -153,7 +153,7 @@ TEST(FormatAmount, TheLongestTextFillsTheAmountsPlace)
     }
 }
 
-// The comparison that bench/check_every_float.cpp makes on all 2^32 bit patterns, here on a
+// The comparison that tests/every_float/check_every_float.cpp makes on all 2^32 bit patterns, here on a
 // fixed million of them: i times an odd constant visits patterns spread over the whole range,
 // every exponent and sign among them.
 TEST(FormatAmount, AgreesWithTheExactReferenceOnAMillionFloats)
