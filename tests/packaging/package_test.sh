@@ -14,7 +14,7 @@ arch=$(dpkg --print-architecture)
 rm -rf "$scratch" && mkdir -p "$scratch/root"
 # A Debian build takes the release's compilers: compilers named by the caller, here ones that
 # cannot compile, are not used.
-CC=/bin/false CXX=/bin/false DEB_BUILD_OPTIONS=nocheck "$top/scripts/package" "$scratch" >"$scratch/build.log" 2>&1 ||
+CC=/bin/false CXX=/bin/false DEB_BUILD_OPTIONS=nocheck "$top/scripts/package" --out "$scratch" >"$scratch/build.log" 2>&1 ||
     { tail -40 "$scratch/build.log"; exit 1; }
 deb=$scratch/exchange-desk_${version}-1_$arch.deb
 echo "package: $(basename "$deb")"
@@ -30,9 +30,7 @@ done
 zcat "$scratch/root/usr/share/doc/exchange-desk/changelog.gz" | cmp - "$top/CHANGELOG.md" ||
     { echo "changelog.gz is not CHANGELOG.md"; exit 1; }
 
-env -u LC_ALL -u LC_NUMERIC -u LANG "$scratch/root/usr/bin/exchange-desk" \
-    <"$session.in" >"$scratch/session.out"
-cmp "$session.out" "$scratch/session.out"
+"$top/tests/packaging/session_test.sh" "$session" "$scratch/root/usr/bin/exchange-desk"
 
 page=$scratch/root/usr/share/man/man1/exchange-desk.1.gz
 warnings=$( { zcat "$page" | groff -ww -z -t -man; MANWIDTH=80 man --warnings -l "$page" >/dev/null; } 2>&1 )

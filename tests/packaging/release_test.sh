@@ -61,13 +61,14 @@ tar -tzf "$dist/$source" | grep -x "exchange-desk-$version/CMakeLists.txt" >/dev
 for arch in "${architectures[@]}"; do
     "$top/tests/packaging/check_package.sh" "$dist/exchange-desk_${version}-1_$arch.deb" "$arch"
 done
-# Each program names the release's version where strings and what find it (strings may show
-# printable bytes of the data before it on the same line: the text from "@(#)" on is taken).
+# Each program names the release's version where strings and what find it.
+names_version() {
+    cmake -DPROGRAM="$1" -DVERSION="$version" -P "$top/tests/packaging/version_string.cmake" >/dev/null
+}
 for arch in "${architectures[@]}"; do
     mkdir -p "$scratch/version-$arch"
     dpkg -x "$dist/exchange-desk_${version}-1_$arch.deb" "$scratch/version-$arch"
-    [ "$(strings -a "$scratch/version-$arch/usr/bin/exchange-desk" | grep -o '@(#).*' | sort -u)" = "@(#)Exchange Desk $version" ] ||
-        fail "the $arch program does not name its version $version"
+    names_version "$scratch/version-$arch/usr/bin/exchange-desk" || fail "the $arch program does not name its version $version"
 done
 echo "release: each package's program names its version, $version"
 (cd "$dist" && "$top/tests/packaging/lint.sh" "$dsc" "${debs[@]}") || fail "lintian has tags for the release"
@@ -79,8 +80,8 @@ for arch in arm64 armhf; do
     mkdir -p "$scratch/$arch"
     dpkg -x "$dist/exchange-desk_${version}-1_$arch.deb" "$scratch/$arch"
     qemu=$(qemu_of "$arch")
-    env -u LC_ALL -u LC_NUMERIC -u LANG "$qemu" "$scratch/$arch/usr/bin/exchange-desk" <"$session.in" |
-        cmp - "$session.out" || fail "the $arch program gives another session"
+    "$top/tests/packaging/session_test.sh" "$session" "$qemu" "$scratch/$arch/usr/bin/exchange-desk" ||
+        fail "the $arch program gives another session"
     echo "release: the $arch program runs a session under $qemu"
 done
 
@@ -111,8 +112,7 @@ grep -q "Exchange Desk $version" "$unpacked/README.txt" || fail "README.txt name
 cmp <(tr -d '\r' <"$unpacked/LICENSE.txt") "$top/LICENSE" || fail "LICENSE.txt is not the licence"
 cmp <(tr -d '\r' <"$unpacked/CHANGELOG.txt") "$top/CHANGELOG.md" || fail "CHANGELOG.txt is not the changelog"
 /usr/bin/python3 "$top/tests/packaging/version_resource.py" "$unpacked/exchange-desk.exe" "$version" "$epoch" | head -1
-[ "$(strings -a "$unpacked/exchange-desk.exe" | grep -o '@(#).*' | sort -u)" = "@(#)Exchange Desk $version" ] ||
-    fail "the .exe does not name its version $version"
+names_version "$unpacked/exchange-desk.exe" || fail "the .exe does not name its version $version"
 ! i686-w64-mingw32-objdump -h "$unpacked/exchange-desk.exe" | grep '\.debug' >/dev/null || fail "the .exe is not stripped"
 
 export WINEARCH=win32 WINEPREFIX=$scratch/wine WINEDEBUG=-all
