@@ -70,6 +70,7 @@ Translation Translate(char* data, std::size_t count)
 // which is kept for InputError().
 std::ptrdiff_t ReadSource(char* buffer, std::size_t capacity)
 {
+    assert(input.source.read != nullptr && "OpenInput comes first");
     for (;;) {
         const std::ptrdiff_t count = input.source.read(input.source.context, buffer, capacity);
         if (count >= 0)

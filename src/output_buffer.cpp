@@ -27,6 +27,7 @@ std::size_t Room()
 
 void WriteAll(const char* data, std::size_t size)
 {
+    assert(output.sink.write != nullptr && "OpenOutput comes first");
     while (size > 0) {
         std::ptrdiff_t written = output.sink.write(output.sink.context, data, size);
         if (written < 0 && errno == EINTR)
