@@ -12,10 +12,10 @@ constexpr std::size_t OutputCapacity = 64 * 1024;
 
 char buffer[OutputCapacity];
 
-// The sink, and where the free part of the buffer in front of it begins.
+// Where the free part of the buffer begins, and the sink that the buffer is in front of.
 struct Output {
-    ByteSink sink = {};
     char* next = buffer;
+    ByteSink sink = {};
 };
 
 Output output;
