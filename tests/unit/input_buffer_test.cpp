@@ -58,7 +58,9 @@ TEST(InputBuffer, EndIsStickyAndAsksTheSourceNoMore)
         EXPECT_FALSE(InputEnded());
         EXPECT_EQ(ReadToEnd(), "ab");
         EXPECT_TRUE(InputEnded());
+        // A byte a read, then the end or byte 26: the count that the checks below rely on.
         std::size_t calls = streams.SourceCalls();
+        EXPECT_EQ(calls, 3u) << input;
         EXPECT_EQ(ReadByte(), EndOfInput);
         EXPECT_EQ(PeekByte(), EndOfInput);
         EXPECT_EQ(streams.SourceCalls(), calls);
