@@ -64,10 +64,9 @@ void OpenOutput(ByteSink sink)
     output.next = buffer;
 }
 
-// Most writes are a few bytes of a size known where they are made: the optimiser that sees the
-// whole program puts this in each caller, where those become a few moves.
+// Part of each caller: most writes are a few bytes of a size that the caller knows.
 #pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wattributes"  // a call from another file is inlined only there
+#pragma GCC diagnostic ignored "-Wattributes"
 [[gnu::always_inline]] void WriteBytes(const char* data, std::size_t size)
 {
     if (size > ShortWrite || size > Room()) {
