@@ -95,8 +95,7 @@ char ReadLetter(TextView prompt)
 {
     WriteText(prompt);
     int letter = ReadByte();
-    if (letter != '\n')  // an empty line has ended already
-        DiscardLine();
+    DiscardLine();
     return letter == EndOfInput ? '\0' : static_cast<char>(letter);
 }
 

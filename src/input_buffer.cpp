@@ -1,5 +1,6 @@
 #include "input_buffer.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstdio>
@@ -35,6 +36,9 @@ struct Input {
     std::size_t position = 0;
     std::size_t end = 0;
     char buffer[RedirectedReadCapacity + 1];  // and the sentinel after the bytes buffered
+    // At a console: what its reads gave past the line handed out, the next lines' bytes.
+    std::size_t pendingSize = 0;
+    char pending[ConsoleReadCapacity];
 };
 
 Input input;
@@ -110,28 +114,64 @@ std::ptrdiff_t SourceBytesUsed(std::int64_t start, std::size_t used)
     return kept == used ? static_cast<std::ptrdiff_t>(taken) : -1;
 }
 
+// One read from the source, translated, appended to the `input.end` bytes buffered: false once
+// the source has nothing more (its end, an error, or byte 26 before any byte).
+bool ReadMore(std::size_t capacity)
+{
+    if (input.beforeRefill != nullptr)
+        input.beforeRefill();
+    char* const data = input.buffer + input.end;
+    const std::ptrdiff_t count = ReadSource(data, capacity);
+    if (count <= 0) {
+        input.sourceDone = true;
+        return false;
+    }
+    const Translation translation = Translate(data, static_cast<std::size_t>(count));
+    input.lastRead = translation.read;
+    input.sourceDone = translation.read.endOfFileByteAt >= 0;
+    input.end += translation.kept;
+    return true;
+}
+
+// A console's next line, as a console that hands out a typed line per read gives it, however
+// the terminal hands the bytes over: a byte at a time, a paste cut anywhere, several lines at
+// once. Its bytes are read until a line feed or ConsoleReadCapacity bytes of the line are in;
+// what the reads gave past that line is kept for the next. False once nothing more comes.
+bool RefillConsoleLine()
+{
+    std::memcpy(input.buffer, input.pending, input.pendingSize);
+    input.end = input.pendingSize;
+    const char* lineEnd = static_cast<const char*>(std::memchr(input.buffer, '\n', input.end));
+    while (lineEnd == nullptr && input.end < ConsoleReadCapacity && !input.sourceDone) {
+        const std::size_t before = input.end;
+        if (ReadMore(ConsoleReadCapacity - before))
+            lineEnd = static_cast<const char*>(std::memchr(input.buffer + before, '\n', input.end - before));
+    }
+    const std::size_t line = lineEnd != nullptr ? static_cast<std::size_t>(lineEnd - input.buffer) + 1
+                                                : std::min(input.end, ConsoleReadCapacity);
+    input.pendingSize = input.end - line;
+    std::memcpy(input.pending, input.buffer + line, input.pendingSize);
+    input.end = line;
+    input.buffer[line] = Sentinel;
+    if (line > 0)
+        return true;
+    input.endMet = true;
+    return false;
+}
+
 // Takes the next block from the source; false once the source has nothing more.
 bool Refill()
 {
     input.position = 0;
     input.end = 0;
     input.buffer[0] = Sentinel;
+    if (input.console)
+        return RefillConsoleLine();
     while (!input.sourceDone) {
-        if (input.beforeRefill != nullptr)
-            input.beforeRefill();
-        const std::size_t capacity = input.console ? ConsoleReadCapacity : RedirectedReadCapacity;
-        const std::ptrdiff_t count = ReadSource(input.buffer, capacity);
-        if (count <= 0) {
-            input.sourceDone = true;
-            break;
-        }
-        const Translation translation = Translate(input.buffer, static_cast<std::size_t>(count));
-        input.lastRead = translation.read;
-        input.sourceDone = translation.read.endOfFileByteAt >= 0;
-        input.end = translation.kept;
-        input.buffer[input.end] = Sentinel;
-        if (input.end > 0)
+        if (ReadMore(RedirectedReadCapacity) && input.end > 0) {
+            input.buffer[input.end] = Sentinel;
             return true;
+        }
     }
     input.endMet = true;
     return false;
@@ -150,6 +190,7 @@ void OpenInput(ByteSource source, bool console, void (*beforeRefill)())
     input.lastRead = {};
     input.position = 0;
     input.end = 0;
+    input.pendingSize = 0;
 }
 
 int ReadByte()
@@ -181,11 +222,9 @@ void ConsumeBytes(std::size_t count)
 
 void DiscardLine()
 {
-    if (!input.console)
-        return;
-    const void* lineEnd = std::memchr(input.buffer + input.position, '\n', input.end - input.position);
-    input.position = lineEnd != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lineEnd) - input.buffer) + 1
-                                        : input.end;
+    // A console's buffer holds one line at most: the rest of it is all that is buffered.
+    if (input.console)
+        input.position = input.end;
 }
 
 bool InputEnded()

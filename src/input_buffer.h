@@ -9,12 +9,14 @@
 
 inline constexpr int EndOfInput = -1;
 
-// A console hands out at most this many bytes of a typed line per read.
+// A console hands out at most this many bytes of a typed line at a time.
 inline constexpr std::size_t ConsoleReadCapacity = 512;
 
 // Starts reading afresh from `source`, with an empty buffer, the end not yet met and no error.
-// On a `console` each refill takes one typed line (at most 512 bytes of it) and DiscardLine drops
-// what is left of it; for files and pipes DiscardLine does nothing. `beforeRefill` is called
+// On a `console` each refill takes one typed line, at most 512 bytes of it, reading until its
+// line feed is in however the terminal hands the bytes over (a byte at a time, or several lines
+// at once, whose later lines wait for the next refills), and DiscardLine drops what is left of
+// it; for files and pipes DiscardLine does nothing. `beforeRefill` is called
 // before every refill, a read that may wait: the caller's output flush, so that a prompt is
 // visible before the read waits for its answer, as C's stdio has it.
 void OpenInput(ByteSource source, bool console, void (*beforeRefill)());
@@ -40,11 +42,9 @@ struct BufferedBytes {
 BufferedBytes PeekBytes();
 void ConsumeBytes(std::size_t count);
 
-// On a console, drops what is left of the current line: the bytes buffered up to the first line
-// feed, that line feed included, or all of them when none is buffered. A terminal that reads a
-// line at a time has no more than that line buffered; one without line editing, or a paste, may
-// have handed over further lines in the same read, and they stay for the next questions. Called
-// after the line's own line feed was read, it would drop the next line: the caller knows.
+// On a console, drops what is left of the current line, its line feed included: the buffer
+// holds that line alone (or its first 512 bytes, when it is longer: the rest of it comes next).
+// Lines typed ahead stay for the next questions.
 void DiscardLine();
 
 // True once a read has met the end of the input.

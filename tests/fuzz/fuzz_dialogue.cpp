@@ -1,9 +1,10 @@
 // libFuzzer target: the whole dialogue on the fuzzer's bytes as standard input, as redirected
-// input (a file that seeks) and as console input handed out a line at a time. It checks what a
-// crash alone would not show: the dialogue ends, never asks for input again once the end has
-// been reported, writes output in proportion to its input, and keeps its memory bounded; the
-// redirected output and the offset left do not depend on how the reads are cut, the offset lies
-// within the input, and the input cut at that offset gives the same output.
+// input (a file that seeks) and as console input. It checks what a crash alone would not show:
+// the dialogue ends, never asks for input again once the end has been reported, writes output in
+// proportion to its input, and keeps its memory bounded; the redirected output and the offset
+// left do not depend on how the reads are cut, the offset lies within the input, and the input
+// cut at that offset gives the same output; the console output does not depend on how the
+// terminal hands the typed bytes over (a line, a byte or a chunk of lines a read).
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
@@ -52,8 +53,15 @@ constexpr std::size_t OutputPerInputByte = 32;
 constexpr std::size_t OutputConstant = 256;
 
 // How the input is handed out: whole (as much as a read asks for), one byte at a time, in
-// chunks of varying sizes, or a line at a time as a console does.
-enum class Delivery { Whole, OneByte, Chunks, Console };
+// chunks of varying sizes, or at a console: a line at a time as one with line editing does, or
+// a byte at a time or in chunks of varying sizes as one without it does.
+enum class Delivery { Whole, OneByte, Chunks, Console, ConsoleOneByte, ConsoleChunks };
+
+bool AtConsole(Delivery delivery)
+{
+    return delivery == Delivery::Console || delivery == Delivery::ConsoleOneByte ||
+           delivery == Delivery::ConsoleChunks;
+}
 
 // One run's input, handed out as `delivery` says, and its output, counted and hashed (FNV-1a),
 // not kept: runs compare by their hashes.
@@ -83,9 +91,9 @@ std::ptrdiff_t ReadFuzzInput(void* context, char* buffer, std::size_t capacity)
         return 0;
     }
     std::size_t count = std::min(capacity, streams.inputSize - streams.offset);
-    if (streams.delivery == Delivery::OneByte)
+    if (streams.delivery == Delivery::OneByte || streams.delivery == Delivery::ConsoleOneByte)
         count = 1;
-    if (streams.delivery == Delivery::Chunks)
+    if (streams.delivery == Delivery::Chunks || streams.delivery == Delivery::ConsoleChunks)
         count = std::min(count, NextChunk(streams));
     if (streams.delivery == Delivery::Console) {
         const void* lineEnd = std::memchr(next, '\n', count);
@@ -101,7 +109,7 @@ std::ptrdiff_t ReadFuzzInput(void* context, char* buffer, std::size_t capacity)
 std::int64_t SeekFuzzInput(void* context, std::int64_t to, int origin)
 {
     FuzzStreams& streams = *static_cast<FuzzStreams*>(context);
-    const bool console = streams.delivery == Delivery::Console;
+    const bool console = AtConsole(streams.delivery);
     const std::int64_t target = origin == SEEK_CUR ? static_cast<std::int64_t>(streams.offset) + to : to;
     if (console || target < 0 || target > static_cast<std::int64_t>(streams.inputSize)) {
         errno = console ? ESPIPE : EINVAL;
@@ -160,7 +168,7 @@ Run RunDialogue(const std::uint8_t* data, std::size_t size, Delivery how)
     runPeakBytes = 0;
 
     counting = true;
-    OpenInput({&streams, ReadFuzzInput, NeverWait, SeekFuzzInput}, how == Delivery::Console, FlushOutput);
+    OpenInput({&streams, ReadFuzzInput, NeverWait, SeekFuzzInput}, AtConsole(how), FlushOutput);
     OpenOutput({&streams, CountOutput, NeverWait});
     const int status = ExchangeDialogue();
     Check(streams, streams.readsAfterEnd <= 1, "the source was asked again after it reported the end");
@@ -178,9 +186,14 @@ Run RunDialogue(const std::uint8_t* data, std::size_t size, Delivery how)
     return {streams.outputBytes, streams.outputHash, streams.offset};
 }
 
+bool SameOutput(const Run& a, const Run& b)
+{
+    return a.outputBytes == b.outputBytes && a.outputHash == b.outputHash;
+}
+
 bool SameRun(const Run& a, const Run& b)
 {
-    return a.outputBytes == b.outputBytes && a.outputHash == b.outputHash && a.offsetLeft == b.offsetLeft;
+    return SameOutput(a, b) && a.offsetLeft == b.offsetLeft;
 }
 
 }  // namespace
@@ -204,8 +217,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "reads of other sizes changed the output or the offset left");
     // No byte at or after the offset left was used: the input cut there gives the same output.
     const Run prefix = RunDialogue(data, whole.offsetLeft, Delivery::Whole);
-    Check(prefix.outputBytes == whole.outputBytes && prefix.outputHash == whole.outputHash,
-          "a byte past the offset left was used");
-    RunDialogue(data, size, Delivery::Console);
+    Check(SameOutput(prefix, whole), "a byte past the offset left was used");
+    // A console is read as far as its reads went, wherever that was.
+    const Run console = RunDialogue(data, size, Delivery::Console);
+    Check(SameOutput(RunDialogue(data, size, Delivery::ConsoleOneByte), console),
+          "a console handing over a byte a read changed the output");
+    Check(SameOutput(RunDialogue(data, size, Delivery::ConsoleChunks), console),
+          "a console handing over chunks of lines changed the output");
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "console_prompts.h"
 #include "input_buffer.h"
@@ -109,10 +110,16 @@ TEST(ReadLetter, TakesOneByteAndOnAConsoleDropsTheLine)
         {"SX", true, 'S', "", true},
     };
     for (const LetterCase& row : rows) {
-        MemoryStreams streams({.data = row.input, .console = row.console, .typedAhead = row.typedAhead});
-        EXPECT_EQ(ReadLetter("Letter? "), row.letter) << row.input;
-        EXPECT_EQ(ReadToEnd(), row.rest) << row.input;
-        EXPECT_EQ(streams.CapturedOutput(), "Letter? ");
+        // Typed ahead, the lines come in one read, or a byte or two a read as typed by hand.
+        for (std::size_t chunk : {std::size_t{1} << 20, std::size_t{1}, std::size_t{2}}) {
+            if (chunk < 4 && !row.typedAhead)
+                continue;
+            MemoryStreams streams({.data = row.input, .console = row.console, .typedAhead = row.typedAhead,
+                                   .chunk = chunk});
+            EXPECT_EQ(ReadLetter("Letter? "), row.letter) << row.input;
+            EXPECT_EQ(ReadToEnd(), row.rest) << row.input << ", chunk " << chunk;
+            EXPECT_EQ(streams.CapturedOutput(), "Letter? ");
+        }
     }
 }
 
@@ -156,11 +163,14 @@ TEST(ReadNumber, ScansLikePercentD)
         EXPECT_EQ(ReadToEnd(), row.redirectedRest + "Next\n") << row.input;
         EXPECT_EQ(streams.CapturedOutput(), "How many? ");
 
-        // A console, reading a line at a time or handing over all lines typed ahead at once.
-        for (bool typedAhead : {false, true}) {
-            MemoryStreams console({.data = row.input + "Next\n", .console = true, .typedAhead = typedAhead});
+        // A console, reading a line at a time, or without line editing handing over all lines
+        // typed ahead at once or a byte at a time.
+        for (auto [typedAhead, chunk] : {std::pair{false, std::size_t{1} << 20}, std::pair{true, std::size_t{1} << 20},
+                                         std::pair{true, std::size_t{1}}}) {
+            MemoryStreams console({.data = row.input + "Next\n", .console = true, .typedAhead = typedAhead,
+                                   .chunk = chunk});
             EXPECT_EQ(ReadNumber("How many? "), row.number) << row.input;
-            EXPECT_EQ(ReadToEnd(), row.input.empty() ? "" : "Next\n") << row.input;
+            EXPECT_EQ(ReadToEnd(), row.input.empty() ? "" : "Next\n") << row.input << ", chunk " << chunk;
         }
     }
 }

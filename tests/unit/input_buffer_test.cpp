@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "input_buffer.h"
 #include "memory_streams.h"
@@ -135,23 +136,59 @@ TEST(InputBuffer, NotReadyWaitsThenReads)
     EXPECT_EQ(streams.RetriesWithoutWait(), 0u);
 }
 
+// How a terminal hands typed bytes over: a line a read (line editing on), or without line
+// editing whatever has been typed so far, a byte a read (typed at human speed) or in chunks
+// that cut the lines anywhere (a paste).
+std::vector<MemorySource> Terminals(const std::string& typed)
+{
+    std::vector<MemorySource> terminals = {{.data = typed, .console = true}};
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{1} << 20})
+        terminals.push_back({.data = typed, .console = true, .typedAhead = true, .chunk = chunk});
+    return terminals;
+}
+
 TEST(InputBuffer, ConsoleDiscardDropsOnlyWhatTheLastReadTook)
 {
     // A console read takes at most 512 bytes of a line; the rest of a longer line comes next.
+    // They are counted without the carriage returns that the reader removes.
     const std::string line = "B" + std::string(511, 'x') + "Tail\n";
     ASSERT_EQ(line.find("Tail"), ConsoleReadCapacity);
-    MemoryStreams streams({.data = line + "Next\n", .console = true});
-    EXPECT_EQ(ReadByte(), 'B');
-    DiscardLine();
-    EXPECT_EQ(ReadToEnd(), "Tail\nNext\n");
+    for (const std::string& typed : {line + "Next\n", "\r" + line + "Next\n"}) {
+        for (const MemorySource& terminal : Terminals(typed)) {
+            MemoryStreams streams(terminal);
+            EXPECT_EQ(ReadByte(), 'B');
+            DiscardLine();
+            EXPECT_EQ(ReadToEnd(), "Tail\nNext\n") << "chunk " << terminal.chunk;
+        }
+    }
 }
 
-TEST(InputBuffer, ConsoleDiscardDropsTheLineEnd)
+TEST(InputBuffer, ConsoleDiscardDropsTheLineEndHoweverTheLineCame)
 {
-    MemoryStreams streams({.data = "BXYZ\nNext\n", .console = true});
-    EXPECT_EQ(ReadByte(), 'B');
-    DiscardLine();
-    EXPECT_EQ(ReadToEnd(), "Next\n");
+    // Without line editing, the letter may be all that one read gave, or the end of one that
+    // began with the line before: the rest of its line is still to come, and is dropped too.
+    for (const MemorySource& terminal : Terminals("Austria\nBXYZ\n100\n")) {
+        MemoryStreams streams(terminal);
+        std::string country;
+        for (int c = ReadByte(); c != '\n'; c = ReadByte())
+            country += static_cast<char>(c);
+        EXPECT_EQ(country, "Austria");
+        EXPECT_EQ(ReadByte(), 'B');
+        DiscardLine();
+        EXPECT_EQ(ReadToEnd(), "100\n") << "chunk " << terminal.chunk;
+    }
+    // A line that the end of the input or byte 26 cuts short is handed out as it is.
+    for (const MemorySource& terminal : Terminals("Aus")) {
+        MemoryStreams streams(terminal);
+        EXPECT_EQ(ReadToEnd(), "Aus") << "chunk " << terminal.chunk;
+        EXPECT_LE(streams.SourceCalls(), 4u);
+    }
+    for (const MemorySource& terminal : Terminals("BX\x1aY\nNext\n")) {
+        MemoryStreams streams(terminal);
+        EXPECT_EQ(ReadByte(), 'B');
+        DiscardLine();
+        EXPECT_EQ(ReadByte(), EndOfInput) << "chunk " << terminal.chunk;
+    }
 }
 
 TEST(InputBuffer, RedirectedDiscardKeepsEverything)
