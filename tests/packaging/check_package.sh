@@ -18,5 +18,6 @@ dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$scratch" ./usr/bin/exchange-desk
 found=$(LC_ALL=C readelf -h "$scratch/usr/bin/exchange-desk" | sed -n 's/^ *Machine: *//p')
 [ "$found" = "$machine" ] || fail "holds a program for $found, not for $arch ($machine)"
 [[ "$(field Depends)" =~ ^libc6\ \(\>=\ [0-9][^,]*\)$ ]] || fail "Depends is not libc6 alone, with a version: $(field Depends)"
-"$(dirname "$0")/libc_only_test.sh" "$scratch/usr/bin/exchange-desk" | head -1
+guard=$("$(dirname "$0")/libc_only_test.sh" "$scratch/usr/bin/exchange-desk") || fail "$guard"
+echo "${guard%%$'\n'*}"
 echo "package $(basename "$deb"): $arch, a program for $machine, Depends: $(field Depends)"
