@@ -7,6 +7,8 @@
 #include <io.h>
 #include <windows.h>
 
+#include "line_ends.h"
+
 namespace {
 
 constexpr int InputDescriptor = 0;
@@ -57,16 +59,11 @@ std::ptrdiff_t WriteStandardOutput(void*, const char* data, std::size_t size)
     // Lines end in CR LF on Windows. The whole block is written, or -1 is returned.
     SetBinaryMode();
     char translated[4096];
-    std::size_t taken = 0;
-    while (taken < size) {
-        std::size_t length = 0;
-        while (taken < size && length + 2 <= sizeof translated) {
-            if (data[taken] == '\n')
-                translated[length++] = '\r';
-            translated[length++] = data[taken++];
-        }
-        if (!WriteAll(OutputDescriptor, translated, length))
+    for (std::size_t done = 0; done < size;) {
+        const CrLfCopy copy = CopyWithCrLf(data + done, size - done, translated, sizeof translated);
+        if (!WriteAll(OutputDescriptor, translated, copy.written))
             return -1;
+        done += copy.taken;
     }
     return static_cast<std::ptrdiff_t>(size);
 }

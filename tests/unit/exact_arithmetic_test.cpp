@@ -143,6 +143,7 @@ TEST(CorrectDigits, RoundsTheExactExpansionOnceTiesToEven)
         {0x1.fffffep+127f, "340282346638528860", 39},      // the largest float, the long route
         {1.5f, "150000000000000000", 1},                   // below 64, yet 15 * 10^-1 in 64 bits
         {0x1.fffffep+63f, "184467429741979238", 20},       // ...923840: the last float below 2^64
+        {0x1.000002p-4f, "625000074505805969", -1},        // 5^27: two factors of 5^13, then one 5
     };
     for (const DigitsCase& row : rows) {
         const auto [digits, exponent] = CorrectDigits(row.value);

@@ -224,6 +224,8 @@ TEST(LeaveUnreadInput, LeavesASeekableSourceJustPastTheLastByteUsed)
         {"ab\x1a" "cd", 2, 2},
         {"ab\x1a" "cd", 3, 3},                // the end met at a byte 26: just past it
         {"\r\r\x1a" "cd", 1, 3},
+        {"\x1a" "cd", 1, 1},                  // byte 26 first in a read
+        {std::string(65536, 'x') + "\x1a" "cd", 65537, 65537},  // ...of the second block
         {"ab", 3, 2},                         // the end of the source: nothing moves
         {"", 1, 0},
     };
