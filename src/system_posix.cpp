@@ -104,10 +104,12 @@ Text LocaleDecimalSeparator()
     if (const char* point = ::nl_langinfo_l(RADIXCHAR, numeric)) {
         const locale_t previous = ::uselocale(numeric);
         std::mbstate_t state{};
-        // 0 for an empty setting; (size_t)-1 and -2, past MB_LEN_MAX, for an invalid or cut one.
+        // The length of the first character, never 0 since its bytes end before the NUL;
+        // (size_t)-2 for a cut one and for an empty setting (no byte to read), (size_t)-1 for an
+        // invalid one: both past MB_LEN_MAX.
         const std::size_t length = std::mbrlen(point, ::strnlen(point, MB_LEN_MAX), &state);
         ::uselocale(previous);
-        if (length > 0 && length <= MB_LEN_MAX)
+        if (length <= MB_LEN_MAX)
             separator = Text(point, length);
     }
     ::freelocale(numeric);

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "line_ends.h"
+#include "system_windows.h"
 
 namespace {
 
@@ -103,17 +104,25 @@ bool ConsoleMayCloseWithProgram()
     return true;
 }
 
+Text FirstCharacterIn(unsigned codePage, const wchar_t* setting)
+{
+    if (setting[0] == L'\0')
+        return ".";
+    // A character beyond the Basic Multilingual Plane is a surrogate pair, taken whole.
+    const int units = IS_HIGH_SURROGATE(setting[0]) && IS_LOW_SURROGATE(setting[1]) ? 2 : 1;
+    char bytes[8];
+    const int size = WideCharToMultiByte(codePage, 0, setting, units, bytes, sizeof bytes, nullptr, nullptr);
+    return size > 0 ? Text(bytes, static_cast<std::size_t>(size)) : Text(".");
+}
+
 Text LocaleDecimalSeparator()
 {
-    // In the ANSI code page, as the C library has it. A lead byte needs its trail byte to be a
-    // character.
-    char separator[8] = {};
-    if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator) == 0 ||
-        separator[0] == '\0')
+    // In the ANSI code page, as the C library has it, which is UTF-8 where Windows is set to use
+    // it for every language.
+    wchar_t setting[8] = {};
+    if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, setting, 8) == 0)
         return ".";
-    if (IsDBCSLeadByte(static_cast<BYTE>(separator[0])))
-        return separator[1] != '\0' ? Text(separator, 2) : Text(".");
-    return Text(separator, 1);
+    return FirstCharacterIn(GetACP(), setting);
 }
 
 void ExitWithError(const char* what, int error, int status)

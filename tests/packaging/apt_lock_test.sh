@@ -7,13 +7,33 @@
 # Exits with 77, which CTest reports as skipped, where it cannot hold the locks.
 set -euo pipefail
 lib=$1
+# A lock taken and let go between the wait and the failure's check is seen by what apt says: the
+# command is run again. Any other failure is the command's own, at once.
+source "$lib/apt-locks"
+count=$(mktemp)
+trap 'rm -f "$count"' EXIT
+flaky() {
+    echo x >>"$count"
+    [ "$(wc -l <"$count")" -ge 2 ] && return 0
+    echo "E: Could not get lock /var/lib/apt/lists/lock. It is held by process 1 (apt-get)"
+    return 100
+}
+apt_lock_run flaky >/dev/null 2>&1 ||
+    { echo "apt lock: a lock let go before the failure was seen failed the run"; exit 1; }
+: >"$count"
+failing() { echo x >>"$count"; echo "E: Unable to locate package nothing-such"; return 100; }
+if apt_lock_run failing >/dev/null 2>&1 || [ "$(wc -l <"$count")" != 1 ]; then
+    echo "apt lock: a failure of its own was not reported at once"
+    exit 1
+fi
+echo "apt lock: a lock's failure is tried again, another failure reported at once"
 if [ "$(id -u)" != 0 ]; then
     echo "apt lock: SKIPPED, not root (apt's locks are root's)"
     exit 77
 fi
 command -v python3 >/dev/null || { echo "apt lock: SKIPPED, no python3 to hold a lock"; exit 77; }
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+trap 'rm -rf "$scratch" "$count"' EXIT
 hold_for=6
 
 # What waits: apt-install, then a dpkg run as install_test.sh makes it (nothing is pending, so it

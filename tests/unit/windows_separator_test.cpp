@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "system.h"
+#include "system_windows.h"
 
 namespace {
 
@@ -85,6 +86,41 @@ TEST(WindowsSeparator, ADoubleByteCharacterIsTakenWhole)
     UserDecimalSetting restore;
     ASSERT_TRUE(UserDecimalSetting::Set(fullWidthStop));
     EXPECT_EQ(TextView(LocaleDecimalSeparator()), fullWidthStop);
+}
+
+TEST(WindowsSeparator, TheFirstCharacterIsTakenWholeInTheCodePage)
+{
+    struct Row {
+        unsigned codePage;
+        const wchar_t* setting;
+        const char* separator;
+    };
+    const Row rows[] = {
+        {65001, L"\x066b", "\xd9\xab"},                  // U+066B in UTF-8: two bytes
+        {65001, L"\x066b\x066b", "\xd9\xab"},
+        {65001, L"\x2396", "\xe2\x8e\x96"},             // U+2396, three
+        {65001, L"\xd83d\xde00", "\xf0\x9f\x98\x80"},  // U+1F600, a surrogate pair: four
+        {932, L"\xff0e", "\x81\x44"},                    // a lead byte and its trail
+        {1252, L",", ","},
+        {1252, L"\x066b", "?"},                           // not in the code page: its default
+        {65001, L"", "."},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(TextView(FirstCharacterIn(row.codePage, row.setting)), row.separator) << row.codePage;
+}
+
+TEST(WindowsSeparator, AUnicodeSettingIsTakenWholeInAUtf8CodePage)
+{
+    // Where the ANSI code page is UTF-8 (as a locale with no ANSI code page of its own has it
+    // under wine, or Windows set to use UTF-8 for every language), U+066B is two bytes.
+    if (GetACP() != 65001) {
+        if (CaseRequired("utf-8"))
+            FAIL() << "the ANSI code page is " << GetACP() << ", not UTF-8";
+        GTEST_SKIP() << "the ANSI code page is " << GetACP() << ", not UTF-8";
+    }
+    UserDecimalSetting restore;
+    ASSERT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, L"\x066b"));
+    EXPECT_EQ(TextView(LocaleDecimalSeparator()), "\xd9\xab");
 }
 
 }  // namespace
