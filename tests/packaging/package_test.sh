@@ -36,10 +36,14 @@ page=$scratch/root/usr/share/man/man1/exchange-desk.1.gz
 warnings=$( { zcat "$page" | groff -ww -z -t -man; MANWIDTH=80 man --warnings -l "$page" >/dev/null; } 2>&1 )
 [ -z "$warnings" ] || { echo "the manual page has warnings:"; echo "$warnings"; exit 1; }
 man -l "$page" 2>/dev/null | grep -q 'Netherlands *Guilder' || { echo "the table did not render"; exit 1; }
-# The identification string stays whole on one line, whatever the width that man fills.
-for width in $(seq 40 100); do
-    MANWIDTH=$width man -l "$page" 2>/dev/null | grep -qF "@(#)Exchange Desk $version" ||
+# The identification string stays whole on one line, whatever the width that man fills, and the
+# footer's version, date and title stay apart wherever they fit on one line.
+for width in $(seq 20 100); do
+    shown=$(MANWIDTH=$width man -l "$page" 2>/dev/null)
+    grep -qF "@(#)Exchange Desk $version" <<<"$shown" ||
         { echo "the manual breaks or stretches \"@(#)Exchange Desk $version\" at width $width"; exit 1; }
+    [ "$width" -lt 47 ] || [[ "$(tail -1 <<<"$shown")" =~ ^$version\ +[0-9-]{10}\ +EXCHANGE-DESK\(1\)$ ]] ||
+        { echo "the manual's footer runs together at width $width: $(tail -1 <<<"$shown")"; exit 1; }
 done
 
 # Debian's policy as lintian checks it.
