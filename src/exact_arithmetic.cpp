@@ -96,7 +96,7 @@ std::uint64_t DivideRoundingHalfEven(std::uint64_t n)
 // 2^64 on), from that expansion itself, written out in base 10^9: |value| = m * 2^q is m times
 // 2^q, or m times 5^-q with the decimal point -q places from the right. m * 5^149 is below 10^112
 // and m * 2^104 below 10^39: 13 limbs of 9 digits hold either. Then the 18 digits are read off
-// from the most significant one and rounded once, to even, on what follows them.
+// from the most significant one and rounded once, to nearest, on the first digit dropped.
 DecimalDigits CorrectDigitsOfExpansion(float value)
 {
     constexpr std::uint64_t LimbBase = 1'000'000'000;
@@ -121,30 +121,34 @@ DecimalDigits CorrectDigitsOfExpansion(float value)
     for (int fives = -q; fives > 0; fives -= 13)
         multiply(Pow5[static_cast<std::size_t>(std::min(fives, 13))]);
 
+    // The expansion has 20 significant digits or more, and its last is not 0: from 2^64 on,
+    // m * 2^q has no factor 5; below 64, m * 5^-q is 2^64 or more (or it had a 64-bit form) and,
+    // the zeros of m's trailing bits set aside, has no factor 2. So a digit follows the 18, and
+    // what is dropped is never exactly half a unit: rounding up from a first dropped digit of 5
+    // is rounding to nearest, with no tie to break.
     const int topDigits = DecimalLength(limbs[count - 1]);
     std::uint64_t digits = 0;
     int taken = 0;
     int firstDropped = 0;
-    bool restDropped = false;  // a digit other than 0 after the first one dropped
-    for (std::size_t i = count; i-- > 0;) {
-        for (int place = (i == count - 1 ? topDigits : LimbDigits) - 1; place >= 0; --place, ++taken) {
+    for (std::size_t i = count; i-- > 0 && taken <= CorrectDigitCount;) {
+        int place = (i == count - 1 ? topDigits : LimbDigits) - 1;
+        for (; place >= 0 && taken <= CorrectDigitCount; --place, ++taken) {
             const auto digit = static_cast<int>(limbs[i] / Pow10[static_cast<std::size_t>(place)] % 10);
             if (taken < CorrectDigitCount)
                 digits = digits * 10 + static_cast<std::uint64_t>(digit);
-            else if (taken == CorrectDigitCount)
-                firstDropped = digit;
             else
-                restDropped = restDropped || digit != 0;
+                firstDropped = digit;
         }
     }
+    assert(taken == CorrectDigitCount + 1);
     int exponent = static_cast<int>(count - 1) * LimbDigits + topDigits + std::min(q, 0);
-    if (taken < CorrectDigitCount)
-        digits *= Pow10[static_cast<std::size_t>(CorrectDigitCount - taken)];
-    if (firstDropped > 5 || (firstDropped == 5 && (restDropped || digits % 2 == 1)))
+    if (firstDropped >= 5)
         ++digits;
-    if (digits == Pow10[CorrectDigitCount]) {  // 99...9 rounded up
-        digits = Pow10[CorrectDigitCount - 1];
-        ++exponent;
+    // 99...9 rounded up. No float's first 18 digits are nines before a 5 or more (every float
+    // was tried), but the rounding stays whole.
+    if (digits == Pow10[CorrectDigitCount]) {  // GCOVR_EXCL_BR_LINE: no float carries here
+        digits = Pow10[CorrectDigitCount - 1];  // GCOVR_EXCL_LINE: no float carries here
+        ++exponent;                             // GCOVR_EXCL_LINE: no float carries here
     }
     return {digits, exponent};
 }

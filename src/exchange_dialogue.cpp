@@ -1,5 +1,6 @@
 #include "exchange_dialogue.h"
 
+#include <algorithm>
 #include <cassert>
 #include <climits>
 #include <cmath>
@@ -133,15 +134,16 @@ int ExchangeDialogue()
     }
     // On a console this waits until the user ends one more line. Where the window may close as
     // the program ends, it waits so after Ctrl-Z too: the last quote stays readable.
-    if (ConsoleMayCloseWithProgram())
-        ReopenConsoleInput();
+    if (ConsoleMayCloseWithProgram())  // GCOVR_EXCL_BR_LINE: true on Windows alone
+        ReopenConsoleInput();          // GCOVR_EXCL_LINE: on Windows alone
     ReadByte();
     return 0;
 }
 
 char* FormatAmount(float amount, TextView separator, char* out)
 {
-    separator = separator.substr(0, MB_LEN_MAX);
+    // Cut without substr, whose range check would throw and tie the program to the C++ runtime.
+    separator = TextView(separator.data(), std::min<std::size_t>(separator.size(), MB_LEN_MAX));
     if (!std::isfinite(amount))
         return Put(out, std::isnan(amount) ? "NAN" : amount < 0 ? "-INF" : "INF");
     if (std::fabs(amount) < FirstExponentFormValue)

@@ -22,7 +22,7 @@ ByteSink StandardOutput();
 // True for the errors that a non-blocking descriptor gives when it is not ready yet.
 inline bool WouldBlock(int error)
 {
-    return error == EAGAIN || error == EWOULDBLOCK;
+    return error == EAGAIN || error == EWOULDBLOCK;  // GCOVR_EXCL_BR_LINE: one value on Linux
 }
 
 // True when standard input is a console (a terminal), which hands out one typed line per read.

@@ -10,6 +10,11 @@
 #include <locale.h>
 #include <poll.h>
 #include <unistd.h>
+#ifdef EXCHANGE_DESK_COVERAGE
+extern "C" {  // GCC's header declares the C functions of its runtime for C alone
+#include <gcov.h>
+}
+#endif
 
 namespace {
 
@@ -33,7 +38,9 @@ std::ptrdiff_t WriteStandardOutput(void*, const char* data, std::size_t size)
 void WaitFor(int descriptor, short events)
 {
     pollfd ready = {descriptor, events, 0};
-    while (::poll(&ready, 1, -1) < 0 && errno == EINTR) {
+    while (::poll(&ready, 1, -1) < 0) {
+        if (errno != EINTR)  // GCOVR_EXCL_BR_LINE: poll of one descriptor fails so only out of memory
+            return;          // GCOVR_EXCL_LINE: as above
     }
 }
 
@@ -101,17 +108,17 @@ Text LocaleDecimalSeparator()
     if (numeric == static_cast<locale_t>(nullptr))
         return ".";
     Text separator = ".";
-    if (const char* point = ::nl_langinfo_l(RADIXCHAR, numeric)) {
-        const locale_t previous = ::uselocale(numeric);
-        std::mbstate_t state{};
-        // The length of the first character, never 0 since its bytes end before the NUL;
-        // (size_t)-2 for a cut one and for an empty setting (no byte to read), (size_t)-1 for an
-        // invalid one: both past MB_LEN_MAX.
-        const std::size_t length = std::mbrlen(point, ::strnlen(point, MB_LEN_MAX), &state);
-        ::uselocale(previous);
-        if (length <= MB_LEN_MAX)
-            separator = Text(point, length);
-    }
+    // A string for every item, as POSIX has it.
+    const char* point = ::nl_langinfo_l(RADIXCHAR, numeric);
+    const locale_t previous = ::uselocale(numeric);
+    std::mbstate_t state{};
+    // The length of the first character, never 0 since its bytes end before the NUL; (size_t)-2
+    // for a cut one and for an empty setting (no byte to read), (size_t)-1 for an invalid one:
+    // both past MB_LEN_MAX.
+    const std::size_t length = std::mbrlen(point, ::strnlen(point, MB_LEN_MAX), &state);
+    ::uselocale(previous);
+    if (length <= MB_LEN_MAX)
+        separator = Text(point, length);
     ::freelocale(numeric);
     return separator;
 }
@@ -121,5 +128,8 @@ void ExitWithError(const char* what, int error, int status)
     const ErrorLine line = ErrorMessage(what, error, "\n");
     // Nothing more can be done if standard error fails too.
     [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, line.text, line.size);
-    std::_Exit(status);
+#ifdef EXCHANGE_DESK_COVERAGE
+    __gcov_dump();  // _Exit runs no exit handler, where the counts would be written
+#endif
+    std::_Exit(status);  // GCOVR_EXCL_LINE: the counts are written before it
 }

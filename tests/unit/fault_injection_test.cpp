@@ -132,6 +132,19 @@ TEST(FaultInjectionDeathTest, WriteErrorEndsTheProgram)
         EXPECT_EQ(reached, session.output.substr(0, failAt)) << "fail at byte " << failAt;
     }
 }
+
+// A write that takes nothing, as a device with no room may give, is no progress: the program
+// ends as on a full disk, where retrying would never end.
+TEST(FaultInjectionDeathTest, AWriteThatTakesNothingIsNoRoom)
+{
+    EXPECT_EXIT(
+        {
+            MemoryStreams streams({.data = "*\n\n"}, {.takesNothing = true});
+            Converse(streams);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(1), "^exchange-desk: write error: No space left on device\n$");
+}
 #endif
 
 }  // namespace

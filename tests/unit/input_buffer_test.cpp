@@ -267,6 +267,54 @@ TEST(LeaveUnreadInput, AReadErrorWhileCountingCarriageReturnsIsAReadError)
     }
 }
 
+TEST(LeaveUnreadInput, AFileChangedWhileReadIsLeftWhereTheReadsLeftIt)
+{
+    // The block is read again to count its carriage returns: when the file no longer seeks back,
+    // has been cut short, or holds other bytes, the count cannot be made, and the file is left
+    // after the last block read, as a pipe's reader leaves it. No read error is made up.
+    const MemorySource sources[] = {
+        {.data = "a\r\nb\r\nrest", .seekable = true, .seeksAllowed = 1},
+        {.data = "a\r\nb\r\nrest", .seekable = true, .rewrittenTo = "a\r\n"},
+        {.data = "a\r\nb\r\nrest", .seekable = true, .rewrittenTo = "a\r\r\r\r\r\r\r\r\rxyz"},
+        {.data = "a\r\nb\r\nrest", .seekable = true, .rewrittenTo = ""},
+    };
+    for (const MemorySource& source : sources) {
+        MemoryStreams streams(source);
+        ReadByte();
+        ReadByte();
+        ReadByte();
+        LeaveUnreadInput();
+        EXPECT_EQ(streams.SourceOffset(), 10u) << (source.rewrittenTo ? source.rewrittenTo : "no seek back");
+        EXPECT_EQ(InputError(), 0);
+        EXPECT_EQ(ReadByte(), EndOfInput);
+    }
+}
+
+// A source of the letter a, for ever, that counts its reads and has no seek call at all.
+std::ptrdiff_t ReadLetterA(void* context, char* buffer, std::size_t)
+{
+    ++*static_cast<int*>(context);
+    buffer[0] = 'a';
+    return 1;
+}
+
+void NeverWait(void*)
+{
+}
+
+TEST(LeaveUnreadInput, NeedsASourceThatSeeksAndAReadMade)
+{
+    int reads = 0;
+    OpenInput({&reads, ReadLetterA, NeverWait, nullptr}, false, nullptr);  // and no flush to call
+    EXPECT_EQ(ReadByte(), 'a');
+    LeaveUnreadInput();
+    EXPECT_EQ(reads, 1);
+    MemoryStreams unread({.data = "abc", .seekable = true});
+    LeaveUnreadInput();
+    EXPECT_EQ(unread.SourceOffset(), 0u);
+    EXPECT_EQ(unread.SourceCalls(), 0u);
+}
+
 TEST(LeaveUnreadInput, MovesNoPipeNoConsoleAndNothingAfterAnError)
 {
     const std::string input = "a\nb\nrest\n";

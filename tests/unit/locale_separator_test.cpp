@@ -36,7 +36,7 @@ TEST(LocaleDecimalSeparator, FollowsLcAllThenLcNumericThenLang)
 {
     const char* de = "de_DE.UTF-8";
     const char* ps = "ps_AF.UTF-8";  // U+066B, two bytes in UTF-8
-    for (const char* name : {de, ps})
+    for (const char* name : {de, ps, "empty_point", "cut_point", "invalid_point"})
         ASSERT_TRUE(Installed(name)) << "the tests need " << name << ", which the build compiles into "
                                         "the folder that LOCPATH names";
     // A composite value is no locale's name to setlocale, whichever variable holds it.
@@ -60,6 +60,9 @@ TEST(LocaleDecimalSeparator, FollowsLcAllThenLcNumericThenLang)
         {composite, nullptr, nullptr, "."},
         {nullptr, composite, de, "."},
         {nullptr, nullptr, composite, "."},
+        {"empty_point", nullptr, nullptr, "."},      // a setting that is no character
+        {"cut_point", nullptr, nullptr, "."},
+        {"invalid_point", nullptr, nullptr, "."},
     };
     for (const Settings& row : rows) {
         Set("LC_ALL", row.lcAll);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
+#include <utility>
 
 #include "input_buffer.h"
 #include "output_buffer.h"
@@ -72,6 +73,8 @@ std::ptrdiff_t MemoryStreams::Read(void* context, char* buffer, std::size_t capa
     }
     if (source.notReadyEveryRead && streams.NotReady(streams.readReadiness))
         return -1;
+    if (offset >= source.data.size())
+        return 0;
     std::size_t count = std::min({capacity, source.chunk, source.data.size() - offset, streams.readErrorAt - offset});
     if (source.console && !source.typedAhead) {
         std::size_t lineEnd = source.data.find('\n', offset);
@@ -86,12 +89,15 @@ std::ptrdiff_t MemoryStreams::Read(void* context, char* buffer, std::size_t capa
 std::int64_t MemoryStreams::Seek(void* context, std::int64_t to, int origin)
 {
     MemoryStreams& streams = *static_cast<MemoryStreams*>(context);
-    const MemorySource& source = streams.source;
+    MemorySource& source = streams.source;
     const std::int64_t target = origin == SEEK_CUR ? static_cast<std::int64_t>(streams.offset) + to : to;
-    if (!source.seekable || target < 0 || target > static_cast<std::int64_t>(source.data.size())) {
+    // Past the end too, as lseek does: a read there finds the end.
+    if (!source.seekable || target < 0 || streams.seeks++ >= source.seeksAllowed) {
         errno = source.seekable ? EINVAL : ESPIPE;
         return -1;
     }
+    if (source.rewrittenTo != nullptr && target < static_cast<std::int64_t>(streams.offset))
+        source.data = std::exchange(source.rewrittenTo, nullptr);
     streams.offset = static_cast<std::size_t>(target);
     if (source.failAfterSeek != std::string::npos)
         streams.readErrorAt = std::min(source.failAt, streams.offset + source.failAfterSeek);
@@ -116,6 +122,8 @@ std::ptrdiff_t MemoryStreams::Write(void* context, const char* data, std::size_t
     }
     if (sink.notReadyEveryWrite && streams.NotReady(streams.writeReadiness))
         return -1;
+    if (sink.takesNothing)
+        return 0;
     streams.longestWrite = std::max(streams.longestWrite, size);
     std::size_t count = std::min({size, sink.chunk, sink.failAt - written.size()});
     written.append(data, count);

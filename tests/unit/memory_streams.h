@@ -20,10 +20,14 @@ struct MemorySource {
     bool seekable = false;            // seeks as a file does; otherwise as a pipe (-1, ESPIPE)
     std::size_t failAfterSeek = std::string::npos;  // once sought, a read error after this many
                                                     // more bytes
+    std::size_t seeksAllowed = std::string::npos;   // the seeks that succeed; later ones fail
+    const char* rewrittenTo = nullptr;  // once sought back, the data is this instead, as a file
+                                        // truncated or rewritten while it is read
 };
 
 struct MemorySink {
     std::size_t chunk = 1 << 20;   // the most bytes one write takes (a short write beyond)
+    bool takesNothing = false;     // every write takes 0 bytes, as a device with no room may
     bool interruptEveryWrite = false;  // every other call fails with EINTR first
     bool notReadyEveryWrite = false;   // each write fails with EAGAIN until the writer waits
     std::size_t failAt = std::string::npos;  // a write error once this many bytes were taken
@@ -91,6 +95,7 @@ private:
     // Where the read error comes: at the source's failAt, or failAfterSeek bytes after the last
     // seek.
     std::size_t readErrorAt;
+    std::size_t seeks = 0;
 };
 
 // Reads everything the reader still has to give, to the end of the input.
