@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # A checker's control: passes when COMMAND fails (its status is not 0) and says why, in words
 # that match the extended regular expression REASON; fails when it passes, or fails for
-# another reason. What COMMAND printed is shown either way.
+# another reason. What COMMAND printed is shown either way. It runs under LC_ALL=C, so that the
+# tools' messages are those REASON names, whatever the caller's language.
 #   tests/packaging/refuses.sh REASON COMMAND...
 set -uo pipefail
 reason=$1
 shift
-output=$("$@" 2>&1)
+output=$(LC_ALL=C "$@" 2>&1)
 status=$?
 printf '%s\n' "$output"
 if [ "$status" = 0 ]; then

@@ -69,7 +69,7 @@ pid_t Start(char* const* command, int input, int output, int error, int unused)
         ::dup2(output, STDOUT_FILENO);
         ::dup2(error, STDERR_FILENO);
         ::close(unused);
-        ::execv(command[0], command);
+        ::execvp(command[0], command);
         _exit(127);
     }
     return child;
