@@ -10,13 +10,24 @@
 // Whole numbers in decimal: the powers of ten, the count of a number's digits, and the number
 // written where it goes, as the text std::to_chars gives.
 
-// Base^0 to Base^(Count-1), as a table made at compile time; the caller keeps it within 64 bits.
+// A table of whole numbers made at compile time, read as a built-in array is: the callers keep
+// their indexes in range (and assert it where it is not plain), so the standard library's checked
+// accessor, which a build with _GLIBCXX_ASSERTIONS ties to the C++ runtime, is not used.
+template <std::size_t Count>
+struct NumberTable {
+    std::uint64_t entries[Count];
+
+    constexpr std::uint64_t operator[](std::size_t index) const { return entries[index]; }
+    static constexpr std::size_t size() { return Count; }
+};
+
+// Base^0 to Base^(Count-1); the caller keeps it within 64 bits.
 template <std::uint64_t Base, std::size_t Count>
-constexpr std::array<std::uint64_t, Count> PowersOf()
+constexpr NumberTable<Count> PowersOf()
 {
-    std::array<std::uint64_t, Count> powers{};
+    NumberTable<Count> powers{};
     std::uint64_t power = 1;
-    for (std::uint64_t& entry : powers) {
+    for (std::uint64_t& entry : powers.entries) {
         entry = power;
         power *= Base;
     }

@@ -38,9 +38,9 @@ constexpr auto Pow5 = PowersOf<5, 28>();
 
 // The largest integer whose product with 5^k still fits in 64 bits.
 constexpr auto LargestTimesPow5 = [] {
-    std::array<std::uint64_t, Pow5.size()> largest{};
+    NumberTable<Pow5.size()> largest{};
     for (std::size_t k = 0; k < largest.size(); ++k)
-        largest[k] = std::numeric_limits<std::uint64_t>::max() / Pow5[k];
+        largest.entries[k] = std::numeric_limits<std::uint64_t>::max() / Pow5[k];
     return largest;
 }();
 

@@ -1,3 +1,4 @@
+#include "compiler.h"
 #include "exchange_dialogue.h"
 #include "input_buffer.h"
 #include "output_buffer.h"
@@ -7,7 +8,7 @@ namespace {
 
 // The version in the program file itself, where `strings` or `what` finds it without running the
 // program, which reads no arguments: "@(#)" marks an identification string.
-[[gnu::used]] constexpr char Identification[] = "@(#)Exchange Desk " EXCHANGE_DESK_VERSION;
+EXCHANGE_DESK_KEPT constexpr char Identification[] = "@(#)Exchange Desk " EXCHANGE_DESK_VERSION;
 
 }  // namespace
 

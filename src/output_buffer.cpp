@@ -65,9 +65,12 @@ void OpenOutput(ByteSink sink)
 }
 
 // Part of each caller: most writes are a few bytes of a size that the caller knows.
+// GCC cautions that other files inline it only when optimised across files, as the program is.
+#if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wattributes"
-[[gnu::always_inline]] void WriteBytes(const char* data, std::size_t size)
+#endif
+EXCHANGE_DESK_ALWAYS_INLINE void WriteBytes(const char* data, std::size_t size)
 {
     if (size > ShortWrite || size > Room()) {
         WriteLong(data, size);
@@ -76,7 +79,9 @@ void OpenOutput(ByteSink sink)
     CopyShort(output.next, data, size);
     output.next += size;
 }
+#if defined(__GNUC__)
 #pragma GCC diagnostic pop
+#endif
 
 void FlushOutput()
 {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "byte_streams.h"
+#include "compiler.h"
 
 // The program's one writer, as C's stdout is: its buffer and its place in it are its own, kept in
 // output_buffer.cpp, and OpenOutput comes before any other call. Interrupted, short and
@@ -34,7 +35,7 @@ void CommitOutput(char* end);
 // Copies `size` bytes, at most ShortWrite, from `from` to `to`, which do not overlap, as memcpy
 // does: in blocks of 16, 8, 4 or single bytes, the last block ending at `size`, so that blocks
 // overlap where `size` is not a multiple of theirs.
-[[gnu::always_inline]] inline void CopyShort(char* to, const char* from, std::size_t size)
+EXCHANGE_DESK_ALWAYS_INLINE inline void CopyShort(char* to, const char* from, std::size_t size)
 {
     auto copy = [&](std::size_t offset, auto block) {
         std::memcpy(&block, from + offset, sizeof block);
