@@ -36,6 +36,9 @@ TEST(LocaleDecimalSeparator, FollowsLcAllThenLcNumericThenLang)
 {
     const char* de = "de_DE.UTF-8";
     const char* ps = "ps_AF.UTF-8";  // U+066B, two bytes in UTF-8
+    // Configure says when it could not compile them, and why (TEST_LOCALES_MISSING).
+    if (*TEST_LOCALES_MISSING != '\0')
+        GTEST_SKIP() << "needs the test locales, but " << TEST_LOCALES_MISSING;
     for (const char* name : {de, ps, "empty_point", "cut_point", "invalid_point"})
         ASSERT_TRUE(Installed(name)) << "the tests need " << name << ", which the build compiles into "
                                         "the folder that LOCPATH names";
