@@ -7,6 +7,7 @@
 #include "decimal_digits.h"
 #include "input_buffer.h"
 #include "output_buffer.h"
+#include "short_copy.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ std::size_t KeepLineBytes(std::size_t kept, const char* data, const LinePart& pa
 {
     if (!part.hasNul) {
         const std::size_t taken = std::min(part.size, MaxKeptLineLength - kept);
-        if (taken <= ShortWrite)
+        if (taken <= ShortCopyLimit)
             CopyShort(keptLine + kept, data, taken);
         else
             std::memcpy(keptLine + kept, data, taken);

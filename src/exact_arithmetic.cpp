@@ -92,18 +92,16 @@ std::uint64_t DivideRoundingHalfEven(std::uint64_t n)
     return quotient + (remainder > Unit / 2 || (remainder == Unit / 2 && quotient % 2 == 1) ? 1 : 0);
 }
 
-// The digits of the values whose exact expansion has no 64-bit integer form (below 64, or from
-// 2^64 on), from that expansion itself, written out in base 10^9: |value| = m * 2^q is m times
-// 2^q, or m times 5^-q with the decimal point -q places from the right. m * 5^149 is below 10^112
-// and m * 2^104 below 10^39: 13 limbs of 9 digits hold either. Then the 18 digits are read off
-// from the most significant one and rounded once, to nearest, on the first digit dropped.
-DecimalDigits CorrectDigitsOfExpansion(float value)
+// |value| = m * 2^q written out exactly in base 10^9, least significant limb first: m times
+// 2^q, or m times 5^-q with the decimal point -q places from the right. m * 5^149 is below
+// 10^112 and m * 2^104 below 10^39: 13 limbs of 9 digits hold either. Returns the limbs used.
+constexpr std::uint64_t LimbBase = 1'000'000'000;
+constexpr int LimbDigits = 9;
+using Limbs = std::uint64_t[13];
+
+std::size_t Expand(std::uint64_t m, int q, Limbs& limbs)
 {
-    constexpr std::uint64_t LimbBase = 1'000'000'000;
-    constexpr int LimbDigits = 9;
-    std::uint64_t limbs[13];  // least significant first
     std::size_t count = 1;
-    const auto [m, q] = Decompose(value);
     limbs[0] = m;  // below 2^24, one limb
     // Each limb, below 2^30, times a factor of at most 5^13 or 2^30 stays below 2^61.
     const auto multiply = [&limbs, &count](std::uint64_t factor) {
@@ -120,7 +118,17 @@ DecimalDigits CorrectDigitsOfExpansion(float value)
         multiply(std::uint64_t{1} << std::min(twos, 30));
     for (int fives = -q; fives > 0; fives -= 13)
         multiply(Pow5[static_cast<std::size_t>(std::min(fives, 13))]);
+    return count;
+}
 
+// The digits of the values whose exact expansion has no 64-bit integer form (below 64, or from
+// 2^64 on), read off the expansion from its most significant limb: the first 18, and the 19th,
+// on which they are rounded once, to nearest.
+DecimalDigits CorrectDigitsOfExpansion(float value)
+{
+    const auto [m, q] = Decompose(value);
+    Limbs limbs;
+    const std::size_t count = Expand(m, q, limbs);
     // The expansion has 20 significant digits or more, and its last is not 0: from 2^64 on,
     // m * 2^q has no factor 5; below 64, m * 5^-q is 2^64 or more (or it had a 64-bit form) and,
     // the zeros of m's trailing bits set aside, has no factor 2. So a digit follows the 18, and
@@ -131,8 +139,8 @@ DecimalDigits CorrectDigitsOfExpansion(float value)
     int taken = 0;
     int firstDropped = 0;
     for (std::size_t i = count; i-- > 0 && taken <= CorrectDigitCount;) {
-        int place = (i == count - 1 ? topDigits : LimbDigits) - 1;
-        for (; place >= 0 && taken <= CorrectDigitCount; --place, ++taken) {
+        const int places = i == count - 1 ? topDigits : LimbDigits;
+        for (int place = places - 1; place >= 0 && taken <= CorrectDigitCount; --place, ++taken) {
             const auto digit = static_cast<int>(limbs[i] / Pow10[static_cast<std::size_t>(place)] % 10);
             if (taken < CorrectDigitCount)
                 digits = digits * 10 + static_cast<std::uint64_t>(digit);

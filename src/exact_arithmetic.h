@@ -2,8 +2,9 @@
 
 #include <cstdint>
 
-// The float arithmetic that must be exact: the product of a whole number and a float, and the
-// decimal digits of a float. Both round exactly once, to nearest with ties to even.
+// The float arithmetic that must be exact: the product of a whole number and a float, a float
+// scaled by a power of ten, and the decimal digits of a float. Each rounds exactly once: the
+// product and the digits to nearest with ties to even, the scaled value halves up.
 
 // `factor` times `value`, rounded once to the nearest float, ties to even, the way the float
 // conversion rounds: to a subnormal below the normal range, to infinity past the largest float.

@@ -1,16 +1,16 @@
 #pragma once
 
-#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "byte_streams.h"
 #include "text.h"
 
-// The few calls the program makes to the operating system. Each passes on what the system said;
-// retrying and buffering belong to the callers.
+// The few calls the program makes to the operating system. The reading and the writing pass on
+// what the system said, and the reader and the writer buffer and retry; only the Windows side's
+// write does more, as its C library's text mode would: it ends lines with CR LF and writes each
+// block whole.
 
 // Standard input and standard output as the reader and the writer take them, with no context:
 // the descriptors keep the state. Standard input seeks only when it is a file. The waits return
@@ -40,25 +40,3 @@ Text LocaleDecimalSeparator();
 // Writes "exchange-desk: <what>: <description of error>" and a line end to standard error and
 // ends the process with `status` at once, without flushing anything.
 [[noreturn]] void ExitWithError(const char* what, int error, int status);
-
-// The line of ExitWithError, "exchange-desk: <what>: <description of error>" and `lineEnd` (the
-// platform's), made in place; a description too long for it is cut, the line end kept.
-struct ErrorLine {
-    char text[256];
-    std::size_t size;
-};
-
-inline ErrorLine ErrorMessage(const char* what, int error, const char* lineEnd)
-{
-    ErrorLine line{{}, 0};
-    const std::size_t room = sizeof line.text - std::strlen(lineEnd);
-    const char* const pieces[] = {"exchange-desk: ", what, ": ", std::strerror(error)};
-    for (const char* piece : pieces) {
-        const std::size_t length = std::min(std::strlen(piece), room - line.size);
-        std::memcpy(line.text + line.size, piece, length);
-        line.size += length;
-    }
-    std::memcpy(line.text + line.size, lineEnd, std::strlen(lineEnd));
-    line.size += std::strlen(lineEnd);
-    return line;
-}

@@ -16,6 +16,8 @@ extern "C" {  // GCC's header declares the C functions of its runtime for C alon
 }
 #endif
 
+#include "error_line.h"
+
 namespace {
 
 std::ptrdiff_t ReadStandardInput(void*, char* buffer, std::size_t capacity)

@@ -7,6 +7,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include "error_line.h"
 #include "line_ends.h"
 #include "system_windows.h"
 

@@ -43,9 +43,10 @@ void CountRelease(const volatile void* pointer)
         liveBytes -= static_cast<std::int64_t>(__sanitizer_get_allocated_size(const_cast<const void*>(pointer)));
 }
 
-// Memory may not grow with the input: the longest line kept is 256 bytes, which a string holds
-// in under 512. Inputs reach 8 KiB (scripts/fuzz sets -max_len), so a line kept whole would
-// break this bound.
+// Memory may not grow with the input: the program allocates nothing itself (the C locale, which
+// the fuzzer sets, loads nothing either), and keeps at most 256 bytes of a line in a buffer of
+// its own. Inputs reach 8 KiB (scripts/fuzz sets -max_len), so anything that held a line whole
+// on the heap would break this bound.
 constexpr std::int64_t MemoryLimit = 2048;
 // Output may grow only in proportion to the input: the richest input, a short country and a
 // letter and a digit, gives under 16 bytes of output for each byte read.
