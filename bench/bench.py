@@ -29,6 +29,7 @@ Every timed command runs pinned to one core (--cpu), so that ratios hold on a bu
 import argparse
 import os
 import random
+import re
 import shutil
 import statistics
 import subprocess
@@ -37,8 +38,12 @@ import tempfile
 import time
 
 GNU_TIME = "/usr/bin/time"
-COUNTRIES = ["Austria", "Denmark", "Finland", "France", "Germany", "Greece", "Italy",
-             "Netherlands", "Portugal", "Spain", "Sweden", "Turkey"]
+# The countries and each one's buying and selling rate, as the program's table holds them.
+TABLE = [(match[1], float(match[2]), float(match[3])) for match in re.finditer(
+    r'\{"([A-Za-z]+)", "[A-Za-z]+", ([0-9.]+)f, ([0-9.]+)f\}',
+    open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "rate_table.cpp")).read())]
+assert len(TABLE) == 12, "src/rate_table.cpp: not the twelve rows of the table"
+COUNTRIES = [country for country, _, _ in TABLE]
 
 
 def session(quotes, rng):
@@ -50,10 +55,7 @@ def session(quotes, rng):
     return "".join(lines)
 
 
-# Each country's buying and selling rate, as the program holds them (the nearest floats).
-RATES = [(21.46, 20.48), (11.82, 11.08), (9.32, 8.96), (10.30, 9.51), (3.23, 2.81),
-         (576.40, 484.91), (3140, 2842), (3.46, 3.30), (334.61, 302.83), (282.50, 212.44),
-         (12.96, 12.51), (932144, 888765)]
+RATES = [(buy, sell) for _, buy, sell in TABLE]
 INT32_MIN, INT32_MAX = -2**31, 2**31 - 1
 
 
