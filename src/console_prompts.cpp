@@ -81,6 +81,16 @@ TextView ReadTextLine(TextView prompt)
     // The line end is looked for in what is buffered, and the run before it taken at once. An
     // empty part, as the rest of a line after a number mostly is, has nothing to keep.
     for (BufferedBytes run = PeekBytes(); run.size > 0; run = PeekBytes()) {
+        if (kept == MaxKeptLineLength) {
+            // Nothing more is kept: only the line's end is looked for, as memchr finds it.
+            const void* end = std::memchr(run.data, '\n', run.size);
+            if (end == nullptr) {
+                ConsumeBytes(run.size);
+                continue;
+            }
+            ConsumeBytes(static_cast<std::size_t>(static_cast<const char*>(end) - run.data) + 1);
+            break;
+        }
         const LinePart part = FindLineEnd(run);
         const bool ended = part.size < run.size;
         if (part.size > 0)

@@ -124,6 +124,9 @@ int ExchangeDialogue()
     // as after "*", when the scan of the last answer is done.
     while (answer != EndMarker && !InputEnded()) {
         answer = ReadTextLine(CountryPrompt);
+        // An empty answer, as each number's line end gives redirected input, names no country.
+        if (answer.empty())
+            continue;
         // The scan stops at a match: the names are distinct, so no later entry can match too.
         for (const CountryRate& entry : table) {
             if (answer == entry.country) {
