@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 
 #include "text.h"
@@ -14,7 +13,9 @@ struct CountryRate {
 
 inline constexpr std::size_t CountryCount = 12;
 
-using RateTable = std::array<CountryRate, CountryCount>;
+// A built-in array: its entries are indexed without the standard library's checked accessor,
+// which a build with _GLIBCXX_ASSERTIONS ties to the C++ runtime.
+using RateTable = CountryRate[CountryCount];
 
 // Fills every entry, in alphabetical order of country. Each rate is the float nearest to the
 // decimal rate quoted for it.

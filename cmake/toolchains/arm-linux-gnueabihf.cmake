@@ -3,6 +3,5 @@
 # libstdc++6:armhf), as on arm64.
 #   cmake -S . -B build-cross-armhf -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/arm-linux-gnueabihf.cmake
 set(CMAKE_SYSTEM_PROCESSOR arm)
-set(CROSS_TRIPLET arm-linux-gnueabihf)
 set(CROSS_QEMU qemu-arm)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu.cmake)

@@ -3,5 +3,4 @@
 # children.
 #   cmake -S . -B build-cross-i386 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/i686-linux-gnu.cmake
 set(CMAKE_SYSTEM_PROCESSOR i686)
-set(CROSS_TRIPLET i686-linux-gnu)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu.cmake)
