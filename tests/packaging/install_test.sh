@@ -20,7 +20,7 @@ apt_lock_run dpkg -i "$deb" >/dev/null
 [ "$(command -v exchange-desk)" = /usr/bin/exchange-desk ] || { echo "exchange-desk is not on PATH"; exit 1; }
 [ "$(man -w exchange-desk)" = /usr/share/man/man1/exchange-desk.1.gz ] || { echo "man -w: $(man -w exchange-desk)"; exit 1; }
 MANWIDTH=80 man exchange-desk 2>/dev/null | grep -q 'Netherlands *Guilder' || { echo "man exchange-desk shows no table"; exit 1; }
-"$(dirname "$0")/session_test.sh" "$session" exchange-desk
+"$(dirname "$0")/../program/run_session.sh" "$session" exchange-desk
 
 apt_lock_run dpkg -r exchange-desk >/dev/null
 for path in "${files[@]}"; do

@@ -30,7 +30,7 @@ done
 zcat "$scratch/root/usr/share/doc/exchange-desk/changelog.gz" | cmp - "$top/CHANGELOG.md" ||
     { echo "changelog.gz is not CHANGELOG.md"; exit 1; }
 
-"$top/tests/packaging/session_test.sh" "$session" "$scratch/root/usr/bin/exchange-desk"
+"$top/tests/program/run_session.sh" "$session" "$scratch/root/usr/bin/exchange-desk"
 
 page=$scratch/root/usr/share/man/man1/exchange-desk.1.gz
 warnings=$( { zcat "$page" | groff -ww -z -t -man; MANWIDTH=80 man --warnings -l "$page" >/dev/null; } 2>&1 )

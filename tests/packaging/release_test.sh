@@ -80,7 +80,7 @@ for arch in arm64 armhf; do
     mkdir -p "$scratch/$arch"
     dpkg -x "$dist/exchange-desk_${version}-1_$arch.deb" "$scratch/$arch"
     qemu=$(qemu_of "$arch")
-    "$top/tests/packaging/session_test.sh" "$session" "$qemu" "$scratch/$arch/usr/bin/exchange-desk" ||
+    "$top/tests/program/run_session.sh" "$session" "$qemu" "$scratch/$arch/usr/bin/exchange-desk" ||
         fail "the $arch program gives another session"
     echo "release: the $arch program runs a session under $qemu"
 done
