@@ -17,7 +17,10 @@ heap_routines+='|canonicalize_file_name|open_memstream|open_wmemstream|_Zn[wa].*
 needed=$(LC_ALL=C readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' |
          grep -vx 'ld-linux[-a-z0-9_]*\.so\.[0-9]*' | sort | tr '\n' ' ')
 [ "$needed" = "libc.so.6 " ] || { echo "libc only: $program needs $needed"; exit 1; }
-heap=$(LC_ALL=C readelf --dyn-syms -W "$program" | awk '$7 == "UND" { sub(/@.*/, "", $8); print $8 }' |
+# An undefined symbol's line has UND as its section and the name after it; ppc64el's has one
+# field more before them ("[<localentry>: 8]"), so the fields are not counted.
+heap=$(LC_ALL=C readelf --dyn-syms -W "$program" |
+       awk '{ for (i = 1; i < NF; i++) if ($i == "UND") { name = $(i + 1); sub(/@.*/, "", name); print name; next } }' |
        grep -E "^($heap_routines)\$" | sort | tr '\n' ' ' || true)
 [ -z "$heap" ] || { echo "libc only: $program calls the heap: ${heap% }"; exit 1; }
 echo "libc only: $(basename "$program") needs libc.so.6 alone and calls no allocation routine"
