@@ -3,12 +3,16 @@
 # the libraries they need, given as the base to start from (so that no archive is asked). The
 # command's status comes out, standard input goes in, and afterwards nothing is left mounted or
 # running below the chroot and its folder is gone; also when the script gets SIGTERM while the
-# command runs, which ends it within seconds. Needs root, as scripts/chroot does: otherwise it
-# says why and exits with 77, which CTest reports as skipped.
+# command runs, which ends it within seconds. Needs root, as scripts/chroot does, and a machine
+# that is no chroot itself: otherwise it says why and exits with 77, which CTest reports as
+# skipped.
 #   tests/packaging/chroot_test.sh
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 [ "$(id -u)" = 0 ] || { echo "chroot: SKIPPED, scripts/chroot needs root"; exit 77; }
+# Not within a chroot already (scripts/check-debian runs the suite in one): mounts nested there
+# are not what a user's machine has.
+! ischroot 2>/dev/null || { echo "chroot: SKIPPED, this already runs in a chroot"; exit 77; }
 scratch=$(mktemp -d)
 # Whatever the script under test left mounted below is let go first, and rm never goes through
 # a mount: were the machine's /dev still bound below, it would empty it.
