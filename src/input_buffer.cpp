@@ -1,6 +1,5 @@
 #include "input_buffer.h"
 
-#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstdio>
@@ -114,8 +113,8 @@ std::ptrdiff_t SourceBytesUsed(std::int64_t start, std::size_t used)
     return kept == used ? static_cast<std::ptrdiff_t>(taken) : -1;
 }
 
-// One read from the source, translated, appended to the `input.end` bytes buffered: false once
-// the source has nothing more (its end, an error, or byte 26 before any byte).
+// One read from the source, translated, appended to the `input.end` bytes buffered: false at the
+// source's end or a read error. A byte 26 ends the source too, after the bytes before it.
 bool ReadMore(std::size_t capacity)
 {
     if (input.beforeRefill != nullptr)
@@ -147,8 +146,8 @@ bool RefillConsoleLine()
         if (ReadMore(ConsoleReadCapacity - before))
             lineEnd = static_cast<const char*>(std::memchr(input.buffer + before, '\n', input.end - before));
     }
-    const std::size_t line = lineEnd != nullptr ? static_cast<std::size_t>(lineEnd - input.buffer) + 1
-                                                : std::min(input.end, ConsoleReadCapacity);
+    assert(input.end <= ConsoleReadCapacity);
+    const std::size_t line = lineEnd != nullptr ? static_cast<std::size_t>(lineEnd - input.buffer) + 1 : input.end;
     input.pendingSize = input.end - line;
     std::memcpy(input.pending, input.buffer + line, input.pendingSize);
     input.end = line;

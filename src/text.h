@@ -30,8 +30,10 @@ struct Text {
             bytes[i] = literal[i];
     }
 
-    // The first `length` bytes at `data`, at most TextCapacity of them.
-    constexpr Text(const char* data, std::size_t length) : size(length < TextCapacity ? length : TextCapacity)
+    // The first `length` bytes at `data`, at most TextCapacity of them. (The program passes one
+    // character at most; the unit tests take the cut.)
+    constexpr Text(const char* data, std::size_t length)
+        : size(length < TextCapacity ? length : TextCapacity)  // GCOVR_EXCL_BR_LINE: as above
     {
         for (std::size_t i = 0; i < size; ++i)
             bytes[i] = data[i];
