@@ -65,7 +65,6 @@ void OpenOutput(ByteSink sink)
 }
 
 // Part of each caller: most writes are a few bytes of a size that the caller knows.
-// GCC cautions that other files inline it only when optimised across files, as the program is.
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wattributes"
