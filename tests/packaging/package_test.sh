@@ -42,7 +42,8 @@ for width in $(seq 20 100); do
     shown=$(MANWIDTH=$width man -l "$page" 2>/dev/null)
     grep -qF "@(#)Exchange Desk $version" <<<"$shown" ||
         { echo "the manual breaks or stretches \"@(#)Exchange Desk $version\" at width $width"; exit 1; }
-    [ "$width" -lt 47 ] || [[ "$(tail -1 <<<"$shown")" =~ ^$version\ +[0-9-]{10}\ +EXCHANGE-DESK\(1\)$ ]] ||
+    # (groff 1.23, in Debian unstable, shortens the title where it is narrow: EXCH...-DESK(1).)
+    [ "$width" -lt 47 ] || [[ "$(tail -1 <<<"$shown")" =~ ^$version\ +[0-9-]{10}\ +[A-Z.-]+\(1\)$ ]] ||
         { echo "the manual's footer runs together at width $width: $(tail -1 <<<"$shown")"; exit 1; }
 done
 
