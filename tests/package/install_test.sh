@@ -3,7 +3,7 @@
 # installed program runs a recorded session, then removes it and checks that nothing of it is
 # left. Needs root, and a machine where exchange-desk is not installed already: otherwise it
 # says why, changes nothing and exits with 77, which CTest reports as skipped.
-#   tests/packaging/install_test.sh PACKAGE.deb SESSION_DIR/NAME
+#   tests/package/install_test.sh PACKAGE.deb SESSION_DIR/NAME
 set -euo pipefail
 deb=$1 session=$2
 # dpkg fails at once where another apt holds its lock: each run waits for it instead.

@@ -3,7 +3,7 @@
 # one fault, and judged by their status and their reason (refuses.sh): check_package.sh a
 # Depends beyond libc6 and a program that calls the heap; lint.sh a pedantic tag, an
 # informational one, and a program of mode 0777 with no manual page.
-#   tests/packaging/package_checker_controls.sh PACKAGE.deb ARCH HEAP_PROGRAM
+#   tests/package/package_checker_controls.sh PACKAGE.deb ARCH HEAP_PROGRAM
 set -euo pipefail
 deb=$1 arch=$2 heap_program=$(realpath "$3")
 here=$(dirname "$0")
@@ -29,7 +29,7 @@ loose=$(variant loose "chmod 0777 usr/bin/exchange-desk && rm -r usr/share/man")
 
 failed=0
 control() {
-    "$here/refuses.sh" "$@" || failed=$((failed + 1))
+    "$here/../refuses.sh" "$@" || failed=$((failed + 1))
 }
 control "Depends is not libc6 alone" "$here/check_package.sh" "$depends" "$arch"
 control "calls the heap" "$here/check_package.sh" "$heap" "$arch"

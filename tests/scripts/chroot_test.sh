@@ -6,7 +6,7 @@
 # command runs, which ends it within seconds. Needs root, as scripts/chroot does, and a machine
 # that is no chroot itself: otherwise it says why and exits with 77, which CTest reports as
 # skipped.
-#   tests/packaging/chroot_test.sh
+#   tests/scripts/chroot_test.sh
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 [ "$(id -u)" = 0 ] || { echo "chroot: SKIPPED, scripts/chroot needs root"; exit 77; }

@@ -3,7 +3,7 @@
 # that match the extended regular expression REASON; fails when it passes, or fails for
 # another reason. What COMMAND printed is shown either way. It runs under LC_ALL=C, so that the
 # tools' messages are those REASON names, whatever the caller's language.
-#   tests/packaging/refuses.sh REASON COMMAND...
+#   tests/refuses.sh REASON COMMAND...
 set -uo pipefail
 reason=$1
 shift

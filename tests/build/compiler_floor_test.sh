@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A compiler below the floor (one without C++20's std::bit_cast: here the build's own compiler
 # held to C++17) stops the configuration with the sentence that names what is needed.
-#   tests/packaging/compiler_floor_test.sh SOURCE_DIR CXX_COMPILER SCRATCH_DIR
+#   tests/build/compiler_floor_test.sh SOURCE_DIR CXX_COMPILER SCRATCH_DIR
 set -euo pipefail
 source=$1 compiler=$2 scratch=$3
 rm -rf "$scratch" && mkdir -p "$scratch"

@@ -3,7 +3,7 @@
 # runner, which installs it on this machine and removes it again. Needs root, and a machine
 # where exchange-desk is not installed already: otherwise it says why, changes nothing and
 # exits with 77, which CTest reports as skipped.
-#   tests/packaging/autopkgtest_test.sh PACKAGE.deb SOURCE.dsc
+#   tests/package/autopkgtest_test.sh PACKAGE.deb SOURCE.dsc
 set -euo pipefail
 deb=$1 dsc=$2
 top=$(cd "$(dirname "$0")/../.." && pwd)

@@ -2,9 +2,9 @@
 # Builds the Debian packages with scripts/package (the suite runs beside this test, so without
 # its own run of it) into SCRATCH_DIR, checks the .deb's fields and contents, runs the unpacked
 # program on a recorded session, checks that its manual page renders without warnings and that
-# lintian finds nothing to say of the .changes, the .dsc and the .deb (tests/packaging/lint.sh).
+# lintian finds nothing to say of the .changes, the .dsc and the .deb (tests/package/lint.sh).
 # install_test.sh and autopkgtest_test.sh then take the package from there.
-#   tests/packaging/package_test.sh SESSION_DIR/NAME SCRATCH_DIR
+#   tests/package/package_test.sh SESSION_DIR/NAME SCRATCH_DIR
 set -euo pipefail
 session=$1 scratch=$2
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -18,7 +18,7 @@ CC=/bin/false CXX=/bin/false DEB_BUILD_OPTIONS=nocheck "$top/scripts/package" --
     { tail -40 "$scratch/build.log"; exit 1; }
 deb=$scratch/exchange-desk_${version}-1_$arch.deb
 echo "package: $(basename "$deb")"
-"$top/tests/packaging/check_package.sh" "$deb" "$arch"
+"$top/tests/package/check_package.sh" "$deb" "$arch"
 [ "$(dpkg-deb --field "$deb" Version)" = "$version-1" ] || { echo "Version: $(dpkg-deb --field "$deb" Version)"; exit 1; }
 
 dpkg -x "$deb" "$scratch/root"
@@ -49,6 +49,6 @@ done
 
 # Debian's policy as lintian checks it.
 dsc=$scratch/exchange-desk_${version}-1.dsc
-"$top/tests/packaging/lint.sh" "$scratch/exchange-desk_${version}-1_$arch.changes" "$dsc" "$deb"
+"$top/tests/package/lint.sh" "$scratch/exchange-desk_${version}-1_$arch.changes" "$dsc" "$deb"
 
 echo "1 passed, 0 failed"

@@ -3,7 +3,7 @@
 # a fresh machine, says so, and then installs: the lists' lock (apt-get update) and dpkg's
 # front-end lock (apt-get install), each held for a few seconds by a stand-in. The suite's own
 # dpkg runs wait in the same way for dpkg's lock, which dpkg alone does not wait for.
-#   tests/packaging/apt_lock_test.sh SCRIPTS_LIB_DIR
+#   tests/scripts/apt_lock_test.sh SCRIPTS_LIB_DIR
 # Exits with 77, which CTest reports as skipped, where it cannot hold the locks.
 set -euo pipefail
 lib=$1

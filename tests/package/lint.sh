@@ -11,7 +11,7 @@
 #                                             lintian warns where it is missing
 #   redundant-rules-requires-root-no-field    newer dpkg takes it as the default; Debian 12's
 #                                             defaults to needing root, so the field stays
-#   tests/packaging/lint.sh FILE...
+#   tests/package/lint.sh FILE...
 set -euo pipefail
 release_tags='out-of-date-standards-version|package-uses-old-debhelper-compat-version'
 release_tags+='|redundant-priority-optional-field|redundant-rules-requires-root-no-field'

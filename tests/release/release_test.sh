@@ -5,7 +5,7 @@
 # the arm64 and armhf programs on a session under qemu-user, and the package built again from
 # the .dsc alone, with its tests, to the same bytes; and in the zip the version resource of the
 # .exe, CR LF text files and a session run under wine.
-#   tests/packaging/release_test.sh DIST_DIR
+#   tests/release/release_test.sh DIST_DIR
 set -euo pipefail
 dist=$(realpath "$1")
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -59,11 +59,11 @@ tar -tzf "$dist/$source" | grep -x "exchange-desk-$version/CMakeLists.txt" >/dev
 # source package but the overrides; the amd64 and i386 ones install, work and go away again; the
 # arm64 and armhf programs give the session's bytes under qemu-user, on their own runtime.
 for arch in "${architectures[@]}"; do
-    "$top/tests/packaging/check_package.sh" "$dist/exchange-desk_${version}-1_$arch.deb" "$arch"
+    "$top/tests/package/check_package.sh" "$dist/exchange-desk_${version}-1_$arch.deb" "$arch"
 done
 # Each program names the release's version where strings and what find it.
 names_version() {
-    cmake -DPROGRAM="$1" -DVERSION="$version" -P "$top/tests/packaging/version_string.cmake" >/dev/null
+    cmake -DPROGRAM="$1" -DVERSION="$version" -P "$top/tests/release/version_string.cmake" >/dev/null
 }
 for arch in "${architectures[@]}"; do
     mkdir -p "$scratch/version-$arch"
@@ -71,10 +71,10 @@ for arch in "${architectures[@]}"; do
     names_version "$scratch/version-$arch/usr/bin/exchange-desk" || fail "the $arch program does not name its version $version"
 done
 echo "release: each package's program names its version, $version"
-(cd "$dist" && "$top/tests/packaging/lint.sh" "$dsc" "${debs[@]}") || fail "lintian has tags for the release"
+(cd "$dist" && "$top/tests/package/lint.sh" "$dsc" "${debs[@]}") || fail "lintian has tags for the release"
 # A skip (77: not root, or installed already) has said why.
 for package in "$dist/$deb" "$dist/exchange-desk_${version}-1_i386.deb"; do
-    "$top/tests/packaging/install_test.sh" "$package" "$session" || [ $? = 77 ] || fail "$(basename "$package") did not install and remove"
+    "$top/tests/package/install_test.sh" "$package" "$session" || [ $? = 77 ] || fail "$(basename "$package") did not install and remove"
 done
 for arch in arm64 armhf; do
     mkdir -p "$scratch/$arch"
@@ -111,7 +111,7 @@ grep -q "Exchange Desk $version" "$unpacked/README.txt" || fail "README.txt name
 ! grep -q "@VERSION@" "$unpacked/README.txt" || fail "README.txt has a version left to fill in"
 cmp <(tr -d '\r' <"$unpacked/LICENSE.txt") "$top/LICENSE" || fail "LICENSE.txt is not the licence"
 cmp <(tr -d '\r' <"$unpacked/CHANGELOG.txt") "$top/CHANGELOG.md" || fail "CHANGELOG.txt is not the changelog"
-/usr/bin/python3 "$top/tests/packaging/version_resource.py" "$unpacked/exchange-desk.exe" "$version" "$epoch" | head -1
+/usr/bin/python3 "$top/tests/release/version_resource.py" "$unpacked/exchange-desk.exe" "$version" "$epoch" | head -1
 names_version "$unpacked/exchange-desk.exe" || fail "the .exe does not name its version $version"
 ! i686-w64-mingw32-objdump -h "$unpacked/exchange-desk.exe" | grep '\.debug' >/dev/null || fail "the .exe is not stripped"
 

@@ -4,7 +4,7 @@
 # stack protector's guard there), and no allocation routine among the symbols it takes from it
 # (malloc and its kin, those that return memory to free, C++'s operator new and delete).
 # readelf reads the ELF files of every architecture.
-#   tests/packaging/libc_only_test.sh PROGRAM
+#   tests/release/libc_only_test.sh PROGRAM
 set -euo pipefail
 program=$1
 # Those that allocate (the C library's, and those that hand out memory the caller frees, or
