@@ -119,17 +119,18 @@ int ExchangeDialogue()
     const Text separator = LocaleDecimalSeparator();
     RateTable table;
     LoadRates(table);
-    TextView answer = "Yes";
+    Text answer = "Yes";
     // Once a read has met the end of the input, nothing more can be answered: the dialogue ends
     // as after "*", when the scan of the last answer is done.
-    while (answer != EndMarker && !InputEnded()) {
+    while (TextView{answer} != EndMarker && !InputEnded()) {
         answer = ReadTextLine(CountryPrompt);
+        const TextView text = answer;
         // An empty answer, as each number's line end gives redirected input, names no country.
-        if (answer.empty())
+        if (text.empty())
             continue;
         // The scan stops at a match: the names are distinct, so no later entry can match too.
         for (const CountryRate& entry : table) {
-            if (answer == entry.country) {
+            if (text == entry.country) {
                 RunQuote(entry, separator);
                 break;
             }
