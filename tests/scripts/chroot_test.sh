@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# scripts/chroot on a system of its own making: a tiny one, this machine's bash, env, sleep and
-# the libraries they need, given as the base to start from (so that no archive is asked). The
-# command's status comes out, standard input goes in, and afterwards nothing is left mounted or
-# running below the chroot and its folder is gone; also when the script gets SIGTERM while the
-# command runs, which ends it within seconds. Needs root, as scripts/chroot does, and a machine
-# that is no chroot itself: otherwise it says why and exits with 77, which CTest reports as
-# skipped.
+# scripts/chroot on a system of its own making: a tiny one, this machine's bash, env, sleep, cat,
+# rm and setsid and the libraries they need, given as the base to start from (so that no
+# archive is asked). The command's status comes out, standard input goes in, and afterwards
+# nothing is left mounted or running below the chroot and its folder is gone: also when the
+# command leaves a daemon that keeps a mount busy, and when the script, or its whole process
+# group, gets SIGTERM while the command runs, which ends it within seconds. Needs root, as
+# scripts/chroot does, and a machine that is no chroot itself: otherwise it says why and exits
+# with 77, which CTest reports as skipped.
 #   tests/scripts/chroot_test.sh
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -25,13 +26,13 @@ trap cleanup EXIT
 fail() { echo "chroot: $*"; exit 1; }
 
 tiny=$scratch/tiny
-for program in /bin/bash /usr/bin/env /bin/sleep /bin/cat; do
+for program in /bin/bash /usr/bin/env /bin/sleep /bin/cat /bin/rm /usr/bin/setsid; do
     for file in "$program" $(ldd "$program" | grep -o '/[^ ]*'); do
         mkdir -p "$tiny$(dirname "$file")"
         cp -L "$file" "$tiny$file"
     done
 done
-mkdir -p "$tiny/proc" "$tiny/dev" "$tiny/root" "$tiny/usr/bin"
+mkdir -p "$tiny/proc" "$tiny/dev/shm" "$tiny/root" "$tiny/usr/bin"
 tar -C "$tiny" -cf "$scratch/tiny.tar" .
 left_behind() {
     grep -F "exchange-desk-bookworm" /proc/self/mountinfo || true
@@ -46,18 +47,32 @@ output=$(echo typed | "${chroot[@]}" bash -c 'cat; exit 3' 2>/dev/null) && statu
 [ "$output" = typed ] || fail "standard input did not reach the command: '$output'"
 [ -z "$(left_behind)" ] || fail "left behind after the command: $(left_behind)"
 
-"${chroot[@]}" sleep 60 >/dev/null 2>&1 &
-script=$!
-for _ in $(seq 50); do
-    pgrep -f '^sleep 60$' >/dev/null && break
-    sleep 0.1
+# A daemon that the command leaves running (holding a file in /dev/shm, a mount) is ended with it,
+# and the mounts go.
+# (The chroot's /dev/shm is this machine's: the file is removed once the daemon holds it.)
+held=/dev/shm/exchange-desk-chroot-test.$$
+"${chroot[@]}" bash -c 'setsid bash -c "exec 5>$1; exec sleep 70" </dev/null >/dev/null 2>&1 &
+                        while [ ! -e "$1" ]; do sleep 0.1; done; rm "$1"' chroot "$held" 2>/dev/null ||
+    fail "a command that leaves a daemon ended with status $?"
+! pgrep -f '^sleep 70$' >/dev/null || fail "the daemon the command left still runs"
+[ -z "$(left_behind)" ] || fail "left behind after a daemon: $(left_behind)"
+
+# SIGTERM to the script alone, and to its whole process group, as a terminal's Ctrl-C or
+# timeout sends a signal (the script leads a group of its own here).
+for target in script group; do
+    setsid "${chroot[@]}" sleep 60 >/dev/null 2>&1 &
+    script=$!
+    for _ in $(seq 50); do
+        pgrep -f '^sleep 60$' >/dev/null && break
+        sleep 0.1
+    done
+    start=$SECONDS
+    if [ "$target" = script ]; then kill -TERM "$script"; else kill -TERM -- "-$script"; fi
+    wait "$script" && status=0 || status=$?
+    [ "$status" = 143 ] || fail "SIGTERM to the $target gave status $status, not 143"
+    [ $((SECONDS - start)) -le 5 ] || fail "SIGTERM to the $target took $((SECONDS - start)) s to end the script"
+    ! pgrep -f '^sleep 60$' >/dev/null || fail "the command still runs after SIGTERM to the $target"
+    [ -z "$(left_behind)" ] || fail "left behind after SIGTERM to the $target: $(left_behind)"
 done
-start=$SECONDS
-kill -TERM "$script"
-wait "$script" && status=0 || status=$?
-[ "$status" = 143 ] || fail "SIGTERM gave status $status, not 143"
-[ $((SECONDS - start)) -le 5 ] || fail "SIGTERM took $((SECONDS - start)) s to end the script"
-! pgrep -f '^sleep 60$' >/dev/null || fail "the command still runs after SIGTERM"
-[ -z "$(left_behind)" ] || fail "left behind after SIGTERM: $(left_behind)"
-echo "chroot: the status, standard input and SIGTERM as expected, nothing left behind"
+echo "chroot: the status, standard input, a daemon and SIGTERM as expected, nothing left behind"
 echo "1 passed, 0 failed"
