@@ -39,21 +39,26 @@ LinePart FindLineEnd(BufferedBytes run)
     return {static_cast<std::size_t>(next - run.data), hasNul};
 }
 
-// Appends a part of a line to `line`, NUL bytes left out, while it holds fewer than TextCapacity
-// bytes; the bytes beyond are dropped.
-void KeepLineBytes(Text& line, const char* data, const LinePart& part)
+// The last line ReadTextLine read, as much of it as is kept.
+char keptLine[MaxKeptLineLength];
+
+// Appends a part of a line to the `kept` bytes of keptLine, NUL bytes left out, while they are
+// fewer than MaxKeptLineLength; the bytes beyond are dropped. Returns the new count.
+std::size_t KeepLineBytes(std::size_t kept, const char* data, const LinePart& part)
 {
-    static_assert(TextCapacity <= ShortCopyLimit);
     if (!part.hasNul) {
-        const std::size_t taken = std::min(part.size, TextCapacity - line.size);
-        CopyShort(line.bytes + line.size, data, taken);
-        line.size += taken;
-        return;
+        const std::size_t taken = std::min(part.size, MaxKeptLineLength - kept);
+        if (taken <= ShortCopyLimit)
+            CopyShort(keptLine + kept, data, taken);
+        else
+            std::memcpy(keptLine + kept, data, taken);
+        return kept + taken;
     }
     for (std::size_t i = 0; i < part.size; ++i) {
-        if (data[i] != '\0' && line.size < TextCapacity)
-            line.bytes[line.size++] = data[i];
+        if (data[i] != '\0' && kept < MaxKeptLineLength)
+            keptLine[kept++] = data[i];
     }
+    return kept;
 }
 
 }  // namespace
@@ -69,14 +74,14 @@ void WriteNumber(std::int32_t n)
     });
 }
 
-Text ReadTextLine(TextView prompt)
+TextView ReadTextLine(TextView prompt)
 {
     WriteText(prompt);
-    Text line;
+    std::size_t kept = 0;
     // The line end is looked for in what is buffered, and the run before it taken at once. An
     // empty part, as the rest of a line after a number mostly is, has nothing to keep.
     for (BufferedBytes run = PeekBytes(); run.size > 0; run = PeekBytes()) {
-        if (line.size == TextCapacity) {
+        if (kept == MaxKeptLineLength) {
             // Nothing more is kept: only the line's end is looked for, as memchr finds it.
             const void* end = std::memchr(run.data, '\n', run.size);
             if (end == nullptr) {
@@ -89,12 +94,12 @@ Text ReadTextLine(TextView prompt)
         const LinePart part = FindLineEnd(run);
         const bool ended = part.size < run.size;
         if (part.size > 0)
-            KeepLineBytes(line, run.data, part);
+            kept = KeepLineBytes(kept, run.data, part);
         ConsumeBytes(ended ? part.size + 1 : part.size);
         if (ended)
             break;
     }
-    return line;
+    return {keptLine, kept};
 }
 
 char ReadLetter(TextView prompt)

@@ -9,6 +9,10 @@
 // The dialogue's only way to the console. Each routine prints or reads one thing; each reading
 // routine prints its prompt first, with no line end after it.
 
+// No answer longer than this can name a country, so ReadTextLine keeps no more of a line; the
+// rest is read and dropped, which keeps memory bounded whatever the input.
+inline constexpr std::size_t MaxKeptLineLength = 256;
+
 // The writing routines append their pieces to the buffered output, in order (output_buffer.h).
 inline void WriteText(TextView text)
 {
@@ -39,12 +43,11 @@ void WriteTextInPlace(std::size_t capacity, Make make)
     CommitOutput(make(ReserveOutput(capacity)));
 }
 
-// Returns the next line without its line end, NUL bytes left out: the whole line where it fits
-// in a Text, else its first TextCapacity bytes, the rest read and dropped. No answer the dialogue
-// compares with is that long (every country name is shorter), so a cut line answers nothing as
-// the whole line would, and memory stays bounded whatever the input. The end of the input ends
-// the line too.
-Text ReadTextLine(TextView prompt);
+// Returns the next line without its line end, NUL bytes left out, at most MaxKeptLineLength
+// bytes of it. The end of the input ends the line too. The text is kept in a buffer of the
+// console routines' own, so that no string is made for each answer: it stays as it is until the
+// next ReadTextLine, and no longer.
+TextView ReadTextLine(TextView prompt);
 
 // Returns the next byte unchanged (the line end itself when the line is empty), then drops the
 // rest of the console line. At the end of the input it returns '\0'.

@@ -119,18 +119,17 @@ int ExchangeDialogue()
     const Text separator = LocaleDecimalSeparator();
     RateTable table;
     LoadRates(table);
-    Text answer = "Yes";
+    TextView answer = "Yes";
     // Once a read has met the end of the input, nothing more can be answered: the dialogue ends
     // as after "*", when the scan of the last answer is done.
-    while (TextView{answer} != EndMarker && !InputEnded()) {
+    while (answer != EndMarker && !InputEnded()) {
         answer = ReadTextLine(CountryPrompt);
-        const TextView text = answer;
         // An empty answer, as each number's line end gives redirected input, names no country.
-        if (text.empty())
+        if (answer.empty())
             continue;
         // The scan stops at a match: the names are distinct, so no later entry can match too.
         for (const CountryRate& entry : table) {
-            if (text == entry.country) {
+            if (answer == entry.country) {
                 RunQuote(entry, separator);
                 break;
             }

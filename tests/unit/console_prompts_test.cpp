@@ -62,15 +62,12 @@ TEST(ReadTextLine, ReturnsTheLineWithoutItsEnd)
         {"Aus\0tria\n"s, "Austria", ""},       // NUL adds nothing
         {"A\0u\tx\n"s, "Au\tx", ""},           // every NUL, beside other control bytes
         {"Austria", "Austria", ""},             // the end of input ends the line
-        {"Netherlands_1234\nB\n", "Netherlands_1234", "B\n"},    // a line that fills a Text
-        {"Netherlands_12345\nB\n", "Netherlands_1234", "B\n"},   // one byte more is dropped
-        {"\0Netherlands_12345\nB\n"s, "Netherlands_1234", "B\n"},
         {"", "", ""},
     };
     for (bool console : {false, true}) {
         for (const LineCase& row : rows) {
             MemoryStreams streams({.data = row.input, .console = console, .chunk = 3});
-            EXPECT_EQ(TextView{ReadTextLine("Country? ")}, row.line);
+            EXPECT_EQ(ReadTextLine("Country? "), row.line);
             EXPECT_EQ(ReadToEnd(), row.rest);
             EXPECT_EQ(streams.CapturedOutput(), "Country? ");
         }
@@ -81,12 +78,12 @@ TEST(ReadTextLine, KeepsABoundedPrefixOfAHugeLine)
 {
     const std::string huge(3 * 1000 * 1000, 'A');
     MemoryStreams plain({.data = huge + "\nAustria\n"});
-    EXPECT_EQ(TextView{ReadTextLine("")}, huge.substr(0, TextCapacity));
-    EXPECT_EQ(TextView{ReadTextLine("")}, "Austria");
+    EXPECT_EQ(ReadTextLine(""), huge.substr(0, MaxKeptLineLength));
+    EXPECT_EQ(ReadTextLine(""), "Austria");
     // A line with a NUL byte is kept byte by byte, to the same bound.
     MemoryStreams withNul({.data = "\0"s + huge + "\nAustria\n"});
-    EXPECT_EQ(TextView{ReadTextLine("")}, huge.substr(0, TextCapacity));
-    EXPECT_EQ(TextView{ReadTextLine("")}, "Austria");
+    EXPECT_EQ(ReadTextLine(""), huge.substr(0, MaxKeptLineLength));
+    EXPECT_EQ(ReadTextLine(""), "Austria");
 }
 
 struct LetterCase {

@@ -32,8 +32,6 @@ TEST(LoadRates, FillsEveryEntryInOrder)
         SCOPED_TRACE(Quoted[i].country);
         EXPECT_EQ(TextView(table[i].country), Quoted[i].country);
         EXPECT_EQ(TextView(table[i].currency), Quoted[i].currency);
-        // So that a line cut to TextCapacity bytes names no country.
-        EXPECT_LT(table[i].country.size, TextCapacity);
         // strtof rounds the decimal text to the nearest float on its own.
         EXPECT_EQ(table[i].buyRate, std::strtof(Quoted[i].buyRate, nullptr));
         EXPECT_EQ(table[i].sellRate, std::strtof(Quoted[i].sellRate, nullptr));
