@@ -13,16 +13,25 @@
 //                   one run a cut: every run must show the same bytes and end with the same
 //                   status, which are then this one's (or it fails, naming the first cut that
 //                   differs).
-// A later piece is typed once the terminal's queue has been read empty. The exit status is the
-// program's, or 128 plus the signal that ended it; a program still running after 20 seconds is
-// killed.
+// A later piece is typed once the terminal's queue has been read empty and the program waits
+// for more. What the terminal shows at that wait is checked too, since a session's final bytes
+// cannot tell a prompt shown in time from one shown only once the answer came: a byte a read,
+// each wait must show all the program has written up to a prompt, one of those given with
+// --prompt; cut in two, the wait after the first piece must show what the same bytes showed
+// typed a byte a read (a run of those is made first). Typed ahead, everything is typed before
+// the program starts and it never waits. The exit status is the program's, or 128 plus the
+// signal that ended it, or 1 when a wait showed less than was due; a program still running
+// after 20 seconds is killed.
 //
-//   run_in_pty [--typed-ahead | --bytewise | --every-cut] PROGRAM [ARGUMENTS...] < typed > shown
+//   run_in_pty [--prompt TEXT]... [--typed-ahead | --bytewise | --every-cut] PROGRAM [ARGUMENTS...]
+//       < typed > shown
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
@@ -46,6 +55,11 @@ constexpr int TimeLimitSeconds = 20;
 // How long a byte written to the terminal may take to reach its queue, where the program reads
 // it, before it is taken as read already.
 constexpr auto ArrivalLimit = std::chrono::milliseconds(5);
+// How long the terminal must stay quiet, once the program waits, before what it shows is taken
+// as all it will show; and how long a wait may take to show what is due before it is a fault
+// (the terminal hands the program's bytes on a moment after its write returns).
+constexpr auto QuietLimit = std::chrono::milliseconds(2);
+constexpr auto DueLimit = std::chrono::seconds(2);
 
 volatile std::sig_atomic_t timedOut = 0;
 
@@ -126,17 +140,64 @@ int Queued(int terminal)
     return ioctl(terminal, FIONREAD, &count) == 0 ? count : 0;
 }
 
-// Types each of `pieces` once the program has read the queue empty, while copying what it
-// shows; the first was typed before it started. This side of the terminal is held open for the
+// Whether the program sleeps, as it does only in a read once it has read the queue empty (its
+// writes go to a terminal that is read all the while). Where /proc does not tell, the wait is
+// known by the terminal's quiet alone.
+bool Sleeps(pid_t child)
+{
+    std::ifstream file("/proc/" + std::to_string(child) + "/stat");
+    std::string stat;
+    if (!std::getline(file, stat))
+        return true;
+    const std::size_t name = stat.rfind(')');
+    return name != std::string::npos && name + 2 < stat.size() && stat[name + 2] == 'S';
+}
+
+// What a wait must show, and what each showed: `shown[k]` what the terminal showed while the
+// program waited with the first k bytes typed.
+struct Waits {
+    std::vector<std::string> prompts;     // when given, each wait ends with one of them
+    const std::map<std::size_t, std::string>* due = nullptr;  // when given, what each wait shows
+    std::map<std::size_t, std::string> shown;
+    std::string fault;
+};
+
+bool EndsWithPrompt(const std::string& shown, const std::vector<std::string>& prompts)
+{
+    for (const std::string& prompt : prompts)
+        if (shown.size() >= prompt.size() && shown.compare(shown.size() - prompt.size(), prompt.size(), prompt) == 0)
+            return true;
+    return false;
+}
+
+// Whether `shown` is all that is due at the wait after `typed` bytes; a reference taken a byte a
+// read may have missed the last bytes in flight, so more than it is as good.
+bool ShowsDue(const std::string& shown, std::size_t typed, const Waits& waits)
+{
+    if (!waits.prompts.empty() && !EndsWithPrompt(shown, waits.prompts))
+        return false;
+    if (waits.due == nullptr)
+        return true;
+    const auto due = waits.due->find(typed);
+    return due == waits.due->end() || (shown.size() >= due->second.size() &&
+                                       shown.compare(0, due->second.size(), due->second) == 0);
+}
+
+// Types each of `pieces` once the program has read the queue empty and waits, while copying
+// what it shows, and checks what it shows at each wait; the first was typed before it started. This side of the terminal is held open for the
 // queue's count, so the program's end is seen by its status, and then the copy goes on until
 // the terminal is closed.
 bool ConverseInPieces(int controller, int terminal, pid_t child, const std::vector<std::string>& pieces,
-                      std::string& shown, int& status)
+                      std::string& shown, int& status, Waits& waits)
 {
     using Clock = std::chrono::steady_clock;
     std::size_t next = 1;
+    std::size_t typed = pieces[0].size();
     bool arrived = false;
     Clock::time_point typedAt = Clock::now();
+    Clock::time_point shownAt = typedAt;
+    Clock::time_point waitingSince{};
+    bool waiting = false;
     for (;;) {
         pollfd watch = {controller, POLLIN, 0};
         if (poll(&watch, 1, terminal >= 0 ? 1 : -1) < 0) {
@@ -152,6 +213,7 @@ bool ConverseInPieces(int controller, int terminal, pid_t child, const std::vect
             if (count <= 0)
                 return terminal < 0 && !timedOut;  // EIO: every side of the terminal is closed
             shown.append(buffer, static_cast<std::size_t>(count));
+            shownAt = Clock::now();
         }
         if (terminal < 0)
             continue;
@@ -163,10 +225,28 @@ bool ConverseInPieces(int controller, int terminal, pid_t child, const std::vect
         const int queued = Queued(terminal);
         arrived = arrived || queued > 0 || Clock::now() - typedAt > ArrivalLimit;
         if (next < pieces.size() && arrived && queued == 0) {
+            const Clock::time_point now = Clock::now();
+            if (!waiting) {
+                if (!Sleeps(child))
+                    continue;
+                waiting = true;
+                waitingSince = now;
+            }
+            if (now - shownAt < QuietLimit)
+                continue;
+            // After the first fault the run goes on without waiting, to its end.
+            if (waits.fault.empty() && !ShowsDue(shown, typed, waits)) {
+                if (now - waitingSince < DueLimit)
+                    continue;
+                waits.fault = "waiting for byte " + std::to_string(typed + 1) + ", the terminal shows:\n" + shown;
+            }
+            waits.shown[typed] = shown;
             if (!WriteAll(controller, pieces[next].data(), pieces[next].size()))
                 return false;
+            typed += pieces[next].size();
             ++next;
             arrived = false;
+            waiting = false;
             typedAt = Clock::now();
         }
     }
@@ -180,8 +260,8 @@ struct Outcome {
 
 // One run of `command` at a new terminal. With a single piece and `lineEditing`, it is typed as
 // the program runs; without line editing the first piece is typed ahead and each later one once
-// the program has read the queue empty.
-Outcome Run(char** command, const std::vector<std::string>& pieces, bool lineEditing)
+// the program has read the queue empty and waits, what it shows then checked by `waits`.
+Outcome Run(char** command, const std::vector<std::string>& pieces, bool lineEditing, Waits& waits)
 {
     int controller = -1;
     int terminal = -1;
@@ -220,7 +300,7 @@ Outcome Run(char** command, const std::vector<std::string>& pieces, bool lineEdi
         outcome.conversed = Converse(controller, pieces[0], outcome.shown);
     } else {
         status = -1;
-        outcome.conversed = ConverseInPieces(controller, terminal, child, pieces, outcome.shown, status);
+        outcome.conversed = ConverseInPieces(controller, terminal, child, pieces, outcome.shown, status, waits);
         reaped = status != -1;
     }
     alarm(0);
@@ -252,12 +332,18 @@ std::vector<std::string> Bytes(const std::string& typed)
 
 int main(int argc, char** argv)
 {
-    const std::string mode = argc > 1 ? argv[1] : "";
+    Waits waits;
+    int first = 1;
+    while (first + 1 < argc && std::strcmp(argv[first], "--prompt") == 0) {
+        waits.prompts.emplace_back(argv[first + 1]);
+        first += 2;
+    }
+    const std::string mode = first < argc ? argv[first] : "";
     const bool lineEditing = mode != "--typed-ahead" && mode != "--bytewise" && mode != "--every-cut";
-    char** command = argv + (lineEditing ? 1 : 2);
+    char** command = argv + first + (lineEditing ? 0 : 1);
     if (command >= argv + argc) {
-        std::fputs("usage: run_in_pty [--typed-ahead | --bytewise | --every-cut] PROGRAM [ARGUMENTS...] "
-                   "< typed > shown\n",
+        std::fputs("usage: run_in_pty [--prompt TEXT]... [--typed-ahead | --bytewise | --every-cut] PROGRAM "
+                   "[ARGUMENTS...] < typed > shown\n",
                    stderr);
         return 2;
     }
@@ -268,21 +354,30 @@ int main(int argc, char** argv)
     sigaction(SIGALRM, &onAlarm, nullptr);  // no SA_RESTART: a waiting call returns EINTR
 
     std::vector<std::string> pieces = {typed};
-    if (mode == "--bytewise")
+    if (mode == "--bytewise" || mode == "--every-cut")
         pieces = Bytes(typed);
-    else if (mode == "--every-cut" && typed.size() > 1)
-        pieces = {typed.substr(0, 1), typed.substr(1)};
-    const Outcome outcome = Run(command, pieces, lineEditing);
-    for (std::size_t cut = 2; mode == "--every-cut" && cut < typed.size(); ++cut) {
-        const Outcome other = Run(command, {typed.substr(0, cut), typed.substr(cut)}, false);
-        if (!other.conversed || other.status != outcome.status || other.shown != outcome.shown) {
-            std::fprintf(stderr, "run_in_pty: cut after byte %zu, status %d, shows:\n%s\nwhere the cut after "
-                                 "byte 1, status %d, shows:\n%s\n",
-                         cut, other.status, other.shown.c_str(), outcome.status, outcome.shown.c_str());
-            return 1;
-        }
+    const Outcome outcome = Run(command, pieces, lineEditing, waits);
+    std::string fault;
+    if (!waits.fault.empty())
+        fault = waits.fault + "\nwhere it must show all the program wrote, up to a prompt";
+    // Each cut against the run a byte a read: the same bytes and status in the end, and at the
+    // wait after the first piece what the same bytes showed there.
+    for (std::size_t cut = 1; fault.empty() && mode == "--every-cut" && cut < typed.size(); ++cut) {
+        Waits cutWaits{waits.prompts, &waits.shown, {}, {}};
+        const Outcome other = Run(command, {typed.substr(0, cut), typed.substr(cut)}, false, cutWaits);
+        if (!cutWaits.fault.empty())
+            fault = "cut after byte " + std::to_string(cut) + ": " + cutWaits.fault +
+                    "\nwhere typed a byte a read it showed:\n" + waits.shown[cut];
+        else if (!other.conversed || other.status != outcome.status || other.shown != outcome.shown)
+            fault = "cut after byte " + std::to_string(cut) + ", status " + std::to_string(other.status) +
+                    ", shows:\n" + other.shown + "\nwhere typed a byte a read, status " +
+                    std::to_string(outcome.status) + ", it shows:\n" + outcome.shown;
     }
     if (!WriteAll(STDOUT_FILENO, outcome.shown.data(), outcome.shown.size()))
         return 2;
+    if (!fault.empty()) {
+        std::fprintf(stderr, "run_in_pty: %s\n", fault.c_str());
+        return 1;
+    }
     return outcome.conversed ? outcome.status : 2;
 }

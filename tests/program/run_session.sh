@@ -38,5 +38,5 @@ if ! cmp "$work/actual" "$work/expected"; then
     cat "$work/actual"
     exit 1
 fi
-[ "$status" = 0 ] || { echo "exit status $status, expected 0"; exit 1; }
+[ "$status" = 0 ] || { echo "exit status $status, expected 0; standard error:"; cat "$work/errors"; exit 1; }
 [ ! -s "$work/errors" ] || { echo "unexpected standard error:"; cat "$work/errors"; exit 1; }
