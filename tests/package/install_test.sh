@@ -2,13 +2,15 @@
 # Installs the package for real with dpkg, checks that the manual page is found and the
 # installed program runs a recorded session, then removes it and checks that nothing of it is
 # left. Needs root, and a machine where exchange-desk is not installed already: otherwise it
-# says why, changes nothing and exits with 77, which CTest reports as skipped.
+# says why, changes nothing and exits with 77, which CTest reports as skipped (a failure
+# under the strict setting, tests/skip.sh).
 #   tests/package/install_test.sh PACKAGE.deb SESSION_DIR/NAME
 set -euo pipefail
 deb=$1 session=$2
 # dpkg fails at once where another apt holds its lock: each run waits for it instead.
 source "$(dirname "$0")/../../scripts/lib/apt-locks"
 source "$(dirname "$0")/../../scripts/lib/packages"
+source "$(dirname "$0")/../skip.sh"
 
 skip_unless_free_to_install install "dpkg -i needs root"
 

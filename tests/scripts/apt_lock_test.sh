@@ -4,7 +4,8 @@
 # front-end lock (apt-get install), each held for a few seconds by a stand-in. The suite's own
 # dpkg runs wait in the same way for dpkg's lock, which dpkg alone does not wait for.
 #   tests/scripts/apt_lock_test.sh SCRIPTS_LIB_DIR
-# Exits with 77, which CTest reports as skipped, where it cannot hold the locks.
+# Exits with 77, which CTest reports as skipped, where it cannot hold the locks (a failure under
+# the strict setting, tests/skip.sh).
 set -euo pipefail
 lib=$1
 # A lock taken and let go between the wait and the failure's check is seen by what apt says: the
@@ -27,11 +28,9 @@ if apt_lock_run failing >/dev/null 2>&1 || [ "$(wc -l <"$count")" != 1 ]; then
     exit 1
 fi
 echo "apt lock: a lock's failure is tried again, another failure reported at once"
-if [ "$(id -u)" != 0 ]; then
-    echo "apt lock: SKIPPED, not root (apt's locks are root's)"
-    exit 77
-fi
-command -v python3 >/dev/null || { echo "apt lock: SKIPPED, no python3 to hold a lock"; exit 77; }
+source "$(dirname "$0")/../skip.sh"
+[ "$(id -u)" = 0 ] || skip "apt lock" "not root (apt's locks are root's)"
+command -v python3 >/dev/null || skip "apt lock" "no python3 to hold a lock"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch" "$count"' EXIT
 hold_for=6

@@ -5,15 +5,17 @@
 # nothing is left mounted or running below the chroot and its folder is gone: also when the
 # command leaves a daemon that keeps a mount busy, and when the script, or its whole process
 # group, gets SIGTERM while the command runs, which ends it within seconds. Needs root, as
-# scripts/chroot does, and a machine that is no chroot itself: otherwise it says why and exits
-# with 77, which CTest reports as skipped.
+# scripts/chroot does (without it, a failure under the strict setting, tests/skip.sh), and a
+# machine that is no chroot itself: otherwise it says why and exits with 77, which CTest reports
+# as skipped.
 #   tests/scripts/chroot_test.sh
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
-[ "$(id -u)" = 0 ] || { echo "chroot: SKIPPED, scripts/chroot needs root"; exit 77; }
+source "$top/tests/skip.sh"
+[ "$(id -u)" = 0 ] || skip chroot "scripts/chroot needs root"
 # Not within a chroot already (scripts/check-debian runs the suite in one): mounts nested there
 # are not what a user's machine has.
-! ischroot 2>/dev/null || { echo "chroot: SKIPPED, this already runs in a chroot"; exit 77; }
+! ischroot 2>/dev/null || skip_for_platform chroot "this already runs in a chroot"
 scratch=$(mktemp -d)
 # Whatever the script under test left mounted below is let go first, and rm never goes through
 # a mount: were the machine's /dev still bound below, it would empty it.

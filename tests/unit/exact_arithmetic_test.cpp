@@ -112,11 +112,14 @@ struct DigitsCase {
 };
 
 // The suite's builds check the assertions, optimised or not: a stated precondition broken stops
-// the program there.
+// the program there. A build configured with EXCHANGE_DESK_ASSERTIONS must have them whatever its
+// flags say; one that leaves them out by its options (the coverage build) has nothing to test.
 TEST(CorrectDigits, AssertsItsPreconditionInTheSuitesBuilds)
 {
 #ifdef NDEBUG
-    GTEST_SKIP() << "built with NDEBUG: the assertions are left out";
+    if (EXCHANGE_DESK_ASSERTIONS)
+        FAIL() << "configured with EXCHANGE_DESK_ASSERTIONS, but built with NDEBUG";
+    GTEST_SKIP() << "built with NDEBUG, by its options: the assertions are left out";
 #else
     EXPECT_DEATH(CorrectDigits(0.0f), "");
 #endif

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <locale.h>
 
+#include "strict_skip.h"
 #include "system.h"
 
 namespace {
@@ -38,7 +39,7 @@ TEST(LocaleDecimalSeparator, FollowsLcAllThenLcNumericThenLang)
     const char* ps = "ps_AF.UTF-8";  // U+066B, two bytes in UTF-8
     // Configure says when it could not compile them, and why (TEST_LOCALES_MISSING).
     if (*TEST_LOCALES_MISSING != '\0')
-        GTEST_SKIP() << "needs the test locales, but " << TEST_LOCALES_MISSING;
+        SKIP_UNLESS_STRICT() << "needs the test locales, but " << TEST_LOCALES_MISSING;
     for (const char* name : {de, ps, "empty_point", "cut_point", "invalid_point"})
         ASSERT_TRUE(Installed(name)) << "the tests need " << name << ", which the build compiles into "
                                         "the folder that LOCPATH names";

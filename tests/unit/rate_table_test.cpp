@@ -44,8 +44,9 @@ TEST(LoadRates, RatesAreTheNearestFloatsNotTheDecimals)
     LoadRates(table);
     EXPECT_EQ(table[6].buyRate, 3140.0f);
     EXPECT_EQ(table[11].buyRate, 932144.0f);
-    EXPECT_NE(static_cast<double>(table[2].buyRate), 9.32);
     EXPECT_EQ(static_cast<double>(table[2].buyRate), 9.31999969482421875);
+    // 100 times it, exact in a double and rounded once to a float, is 932 all the same.
+    EXPECT_EQ(static_cast<float>(100.0 * static_cast<double>(table[2].buyRate)), 932.0f);
 }
 
 TEST(LoadRates, KeysAreDistinctAndBuyingPaysMore)

@@ -100,6 +100,8 @@ TEST(WindowsSeparator, TheFirstCharacterIsTakenWholeInTheCodePage)
         {65001, L"\x066b\x066b", "\xd9\xab"},
         {65001, L"\x2396", "\xe2\x8e\x96"},             // U+2396, three
         {65001, L"\xd83d\xde00", "\xf0\x9f\x98\x80"},  // U+1F600, a surrogate pair: four
+        {65001, L"\xd83d,", "\xef\xbf\xbd"},           // a lone high surrogate: U+FFFD alone
+        {65001, L"\xde00,", "\xef\xbf\xbd"},           // a lone low one
         {932, L"\xff0e", "\x81\x44"},                    // a lead byte and its trail
         {1252, L",", ","},
         {1252, L"\x066b", "?"},                           // not in the code page: its default
