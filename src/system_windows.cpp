@@ -18,7 +18,8 @@ constexpr int OutputDescriptor = 1;
 constexpr int ErrorDescriptor = 2;
 
 // The C library's text mode would translate too, but its own way (it keeps a lone CR); the
-// reader does the input side itself, so both descriptors are switched to binary once.
+// reader does the input side itself and the writers end their lines in CR LF, so the three
+// descriptors are switched to binary once (a CR LF written in text mode would be CR CR LF).
 bool binaryModeSet = false;
 
 void SetBinaryMode()
@@ -26,6 +27,7 @@ void SetBinaryMode()
     if (!binaryModeSet) {
         _setmode(InputDescriptor, _O_BINARY);
         _setmode(OutputDescriptor, _O_BINARY);
+        _setmode(ErrorDescriptor, _O_BINARY);
         binaryModeSet = true;
     }
 }
@@ -129,6 +131,7 @@ Text LocaleDecimalSeparator()
 void ExitWithError(const char* what, int error, int status)
 {
     const ErrorLine line = ErrorMessage(what, error, "\r\n");
+    SetBinaryMode();
     WriteAll(ErrorDescriptor, line.text, line.size);
     std::_Exit(status);
 }

@@ -20,19 +20,28 @@ elseif(NOT OUTPUT STREQUAL "KEPT")
     string(APPEND redirections " >\"${OUTPUT}\"")
 endif()
 
-execute_process(COMMAND sh -c "exec \"$@\" ${redirections}" sh ${PROGRAM}
-    OUTPUT_VARIABLE written ERROR_VARIABLE errors RESULT_VARIABLE status)
+# Standard error goes to a file, read back byte for byte: execute_process would take a CR
+# before a LF away.
+string(RANDOM LENGTH 12 name)
+set(error_file "${CMAKE_CURRENT_BINARY_DIR}/io_failure_${name}.err")
+execute_process(COMMAND sh -c "exec \"$@\" ${redirections} 2>\"${error_file}\"" sh ${PROGRAM}
+    OUTPUT_VARIABLE written RESULT_VARIABLE status)
+file(READ "${error_file}" errors HEX)
+file(REMOVE "${error_file}")
 
 set(line_end "\n")
 if(LINE_END STREQUAL "CRLF")
     set(line_end "\r\n")
 endif()
+file(WRITE "${error_file}" "exchange-desk: ${ERROR}${line_end}")
+file(READ "${error_file}" expected HEX)
+file(REMOVE "${error_file}")
 
 if(NOT status STREQUAL "1")
     message(FATAL_ERROR "exit status ${status}, expected 1")
 endif()
-if(NOT errors STREQUAL "exchange-desk: ${ERROR}${line_end}")
-    message(FATAL_ERROR "standard error was: '${errors}'")
+if(NOT errors STREQUAL expected)
+    message(FATAL_ERROR "standard error was, in hexadecimal: ${errors}\nwhere it must be: ${expected}")
 endif()
 if(OUTPUT STREQUAL "KEPT" AND NOT written STREQUAL "Country? ")
     message(FATAL_ERROR "standard output was: '${written}', expected 'Country? '")
