@@ -120,12 +120,16 @@ Text FirstCharacterIn(unsigned codePage, const wchar_t* setting)
 
 Text LocaleDecimalSeparator()
 {
-    // In the ANSI code page, as the C library has it, which is UTF-8 where Windows is set to use
-    // it for every language.
+    // In the code page that its reader takes the bytes in: the console's output code page when
+    // standard output is a console (an OEM one, 850 or 437, unless chcp changed it), or else the
+    // ANSI one, as files and the programs that read them have it (UTF-8 where Windows is set to
+    // use it for every language).
     wchar_t setting[8] = {};
     if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, setting, 8) == 0)
         return ".";
-    return FirstCharacterIn(GetACP(), setting);
+    DWORD mode = 0;
+    const bool console = GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(OutputDescriptor)), &mode) != 0;
+    return FirstCharacterIn(console ? GetConsoleOutputCP() : GetACP(), setting);
 }
 
 void ExitWithError(const char* what, int error, int status)

@@ -104,6 +104,7 @@ TEST(WindowsSeparator, TheFirstCharacterIsTakenWholeInTheCodePage)
         {65001, L"\xde00,", "\xef\xbf\xbd"},           // a lone low one
         {932, L"\xff0e", "\x81\x44"},                    // a lead byte and its trail
         {1252, L",", ","},
+        {850, L"\x00b7", "\xfa"},                        // U+00B7 in the console's OEM code page
         {1252, L"\x066b", "?"},                           // not in the code page: its default
         {65001, L"", "."},
     };
