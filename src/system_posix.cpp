@@ -110,9 +110,11 @@ Text LocaleDecimalSeparator()
     if (numeric == static_cast<locale_t>(nullptr))
         return ".";
     Text separator = ".";
-    // A string for every item, as POSIX has it.
-    const char* point = ::nl_langinfo_l(RADIXCHAR, numeric);
+    // Read while the thread uses that locale, as POSIX has nl_langinfo: a statically linked
+    // glibc's nl_langinfo_l gives the C locale's "." for a loaded locale. A string for every
+    // item, as POSIX has it.
     const locale_t previous = ::uselocale(numeric);
+    const char* point = ::nl_langinfo(RADIXCHAR);
     std::mbstate_t state{};
     // The length of the first character, never 0 since its bytes end before the NUL; (size_t)-2
     // for a cut one and for an empty setting (no byte to read), (size_t)-1 for an invalid one:

@@ -24,7 +24,7 @@ echo "package: $(basename "$deb")"
 dpkg -x "$deb" "$scratch/root"
 for path in usr/bin/exchange-desk usr/share/man/man1/exchange-desk.1.gz \
             usr/share/doc/exchange-desk/copyright usr/share/doc/exchange-desk/changelog.gz \
-            usr/share/doc/exchange-desk/changelog.Debian.gz usr/share/doc/exchange-desk/README.md; do
+            usr/share/doc/exchange-desk/changelog.Debian.gz usr/share/doc/exchange-desk/README.md.gz; do
     [ -f "$scratch/root/$path" ] || { echo "missing $path; the package holds:"; dpkg -c "$deb"; exit 1; }
 done
 zcat "$scratch/root/usr/share/doc/exchange-desk/changelog.gz" | cmp - "$top/CHANGELOG.md" ||
