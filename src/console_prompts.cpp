@@ -65,13 +65,11 @@ std::size_t KeepLineBytes(std::size_t kept, const char* data, const LinePart& pa
 
 void WriteNumber(std::int32_t n)
 {
-    // At most a sign and ten digits.
-    WriteTextInPlace(11, [n](char* out) {
-        out = WriteMinusIfNegative(out, n < 0);
-        // The magnitude of INT32_MIN is one past INT32_MAX: taken in unsigned arithmetic.
-        const auto magnitude = n < 0 ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
-        return WriteDecimal(out, magnitude);
-    });
+    char text[11];  // at most a sign and ten digits
+    char* const digits = WriteMinusIfNegative(text, n < 0);
+    // The magnitude of INT32_MIN is one past INT32_MAX: taken in unsigned arithmetic.
+    const auto magnitude = n < 0 ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
+    WriteBytes(text, static_cast<std::size_t>(WriteDecimal(digits, magnitude) - text));
 }
 
 TextView ReadTextLine(TextView prompt)

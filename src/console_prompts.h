@@ -35,14 +35,6 @@ inline void WriteLabelledLine(TextView label, TextView value)
 
 void WriteNumber(std::int32_t n);
 
-// Writes a text made where it goes: `make` writes it at the place it is given, which has room
-// for `capacity` bytes (at most ShortWrite), and returns its end. No copy of it is made.
-template <typename Make>
-void WriteTextInPlace(std::size_t capacity, Make make)
-{
-    CommitOutput(make(ReserveOutput(capacity)));
-}
-
 // Returns the next line without its line end, NUL bytes left out, at most MaxKeptLineLength
 // bytes of it. The end of the input ends the line too. The text is kept in a buffer of the
 // console routines' own, so that no string is made for each answer: it stays as it is until the

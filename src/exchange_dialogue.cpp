@@ -106,8 +106,8 @@ void RunQuote(const CountryRate& entry, TextView separator)
     float amount = ProductRoundedOnce(pounds, letter == 'B' ? entry.buyRate : entry.sellRate);
     WriteNumber(pounds);
     WriteText(ExchangesFor);
-    static_assert(AmountCapacity <= ShortWrite, "the amount's place is one short write");
-    WriteTextInPlace(AmountCapacity, [&](char* out) { return FormatAmount(amount, separator, out); });
+    char amountText[AmountCapacity];
+    WriteBytes(amountText, static_cast<std::size_t>(FormatAmount(amount, separator, amountText) - amountText));
     WriteLabelledLine(Space, entry.currency);
     WriteTextLine(EmptyText);
 }

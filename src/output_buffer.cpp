@@ -89,17 +89,3 @@ void FlushOutput()
     output.next = buffer;
     WriteAll(buffer, used);
 }
-
-char* ReserveOutput(std::size_t capacity)
-{
-    assert(capacity <= ShortWrite);
-    if (capacity > Room())
-        FlushOutput();
-    return output.next;
-}
-
-void CommitOutput(char* end)
-{
-    assert(end >= output.next && end <= buffer + OutputCapacity);
-    output.next = end;
-}

@@ -30,8 +30,8 @@ TEST(WriteRoutines, WriteExactlyTheirFormat)
 
 TEST(WriteRoutines, NumberAtTheEndOfAFullBuffer)
 {
-    // WriteNumber writes into the output buffer itself: wherever the buffer fills up, the number
-    // comes out whole. The filler ends at every place around the 64 KiB buffer's end.
+    // Wherever the buffer fills up, the number comes out whole. The filler ends at every place
+    // around the 64 KiB buffer's end.
     const std::string number = std::to_string(std::numeric_limits<std::int32_t>::min());
     for (std::size_t filler = 65536 - 16; filler <= 65536 + 16; ++filler) {
         MemoryStreams streams({});
