@@ -20,9 +20,9 @@ extern "C" {  // GCC's header declares the C functions of its runtime for C alon
 
 namespace {
 
-std::ptrdiff_t ReadStandardInput(void*, char* buffer, std::size_t capacity)
+std::ptrdiff_t ReadStandardInput(void*, char* data, std::size_t capacity)
 {
-    return ::read(STDIN_FILENO, buffer, capacity);
+    return ::read(STDIN_FILENO, data, capacity);
 }
 
 std::int64_t SeekStandardInput(void*, std::int64_t offset, int origin)

@@ -204,10 +204,6 @@ std::ptrdiff_t ReadSignedNines(void* context, char* buffer, std::size_t capacity
     return static_cast<std::ptrdiff_t>(count);
 }
 
-void NeverWait(void*)
-{
-}
-
 std::ptrdiff_t DropOutput(void*, const char*, std::size_t size)
 {
     return static_cast<std::ptrdiff_t>(size);

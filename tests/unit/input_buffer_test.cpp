@@ -298,10 +298,6 @@ std::ptrdiff_t ReadLetterA(void* context, char* buffer, std::size_t)
     return 1;
 }
 
-void NeverWait(void*)
-{
-}
-
 TEST(LeaveUnreadInput, NeedsASourceThatSeeksAndAReadMade)
 {
     int reads = 0;

@@ -7,6 +7,11 @@
 
 // Puts the reader and writer in front of memory instead of the process's descriptors.
 
+// The wait of a stream of a test's own that is never not ready.
+inline void NeverWait(void*)
+{
+}
+
 struct MemorySource {
     std::string data;
     bool console = false;          // each read stops after a line feed, as a terminal's does
