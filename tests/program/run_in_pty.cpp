@@ -21,7 +21,9 @@
 // typed a byte a read (a run of those is made first). Typed ahead, everything is typed before
 // the program starts and it never waits. The exit status is the program's, or 128 plus the
 // signal that ended it, or 1 when a wait showed less than was due; a program still running
-// after 20 seconds is killed.
+// after 20 seconds is killed. Where no pseudo-terminal can be had (a build chroot without
+// /dev/pts), it says so and exits with 77, which CTest reports as skipped; 1 under the strict
+// setting (EXCHANGE_DESK_STRICT_TESTS=1).
 //
 //   run_in_pty [--prompt TEXT]... [--typed-ahead | --bytewise | --every-cut] PROGRAM [ARGUMENTS...]
 //       < typed > shown
@@ -265,8 +267,13 @@ Outcome Run(char** command, const std::vector<std::string>& pieces, bool lineEdi
 {
     int controller = -1;
     int terminal = -1;
-    if (openpty(&controller, &terminal, nullptr, nullptr, nullptr) != 0)
-        Fail(std::string("openpty: ") + std::strerror(errno));
+    if (openpty(&controller, &terminal, nullptr, nullptr, nullptr) != 0) {
+        const char* setting = std::getenv("EXCHANGE_DESK_STRICT_TESTS");
+        const bool strict = setting != nullptr && std::string(setting) == "1";
+        std::fprintf(stderr, "run_in_pty: %s: no pseudo-terminal here: openpty: %s\n",
+                     strict ? "FAILED, a skip, which the strict setting refuses" : "SKIPPED", std::strerror(errno));
+        std::exit(strict ? 1 : 77);
+    }
     termios settings{};
     tcgetattr(terminal, &settings);
     settings.c_lflag |= ICANON;

@@ -8,7 +8,9 @@
 # separator; RUN_SESSION_BASE_LOCALE, when set, is LC_ALL for a session whose NAME.env sets
 # none (wine, with no locale variable, keeps whatever locale its prefix last saw).
 # RUN_SESSION_CRLF=1: the program ends its lines with CR LF where NAME.out has LF. On a
-# difference, cmp says where, and both outputs are shown.
+# difference, cmp says where, and both outputs are shown. A COMMAND that shows nothing and exits
+# with 77 (a harness that cannot run here) makes the session skip too, saying why; unless
+# EXCHANGE_DESK_STRICT_TESTS=1.
 set -eu
 session=$1
 shift
@@ -31,6 +33,10 @@ status=0
 # shellcheck disable=SC2086 # one VAR=value a word
 env -u LC_ALL -u LC_NUMERIC -u LANG $variables "$@" <"$session.in" >"$work/actual" 2>"$work/errors" ||
     status=$?
+if [ "$status" = 77 ] && [ ! -s "$work/actual" ] && [ "${EXCHANGE_DESK_STRICT_TESTS:-0}" != 1 ]; then
+    cat "$work/errors"
+    exit 77
+fi
 if ! cmp "$work/actual" "$work/expected"; then
     echo "output differs from $session.out; expected:"
     cat "$work/expected"
