@@ -46,8 +46,8 @@ constexpr auto LargestTimesPow5 = [] {
 
 // The exact decimal expansion of |value| (finite) as an integer `digits` times 10^`scale`,
 // when that integer fits in 64 bits: |value| = m * 2^q is m * 2^q for q >= 0 and
-// m * 5^-q * 10^q for q < 0. This covers every value from 64 to 2^64; `exact` is false for the
-// others.
+// m * 5^-q * 10^q for q < 0. This covers every value from 64 to 2^64, and those below 64 whose
+// m * 5^-q fits (1.5 is 15 * 10^-1); `exact` is false for the others.
 struct ScaledInteger {
     bool exact;
     std::uint64_t digits;
@@ -121,8 +121,8 @@ std::size_t Expand(std::uint64_t m, int q, Limbs& limbs)
     return count;
 }
 
-// The digits of the values whose exact expansion has no 64-bit integer form (below 64, or from
-// 2^64 on), read off the expansion from its most significant limb: the first 18, and the 19th,
+// The digits of the values whose exact expansion has no 64-bit integer form (every one from 2^64
+// on, and those below 64 whose m * 5^-q does not fit), read off the expansion from its most significant limb: the first 18, and the 19th,
 // on which they are rounded once, to nearest.
 DecimalDigits CorrectDigitsOfExpansion(float value)
 {

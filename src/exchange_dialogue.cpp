@@ -21,7 +21,9 @@ constexpr TextView LetterPrompt = "Enter B(to Buy Pounds) or S(to Sell Pounds) "
 constexpr TextView PoundsPrompt = "How many Pounds? ";
 constexpr TextView ExchangesFor = " Pounds exchanges for ";
 constexpr TextView EmptyText;
-constexpr TextView Space = " ";
+// The exchange line's label before the currency: WriteLabelledLine puts a space after it, so
+// two spaces stand between the amount and the currency's name.
+constexpr TextView CurrencyLabel = " ";
 constexpr int SignificantDigits = 8;   // the most digits an amount shows
 // The least value with more than 8 digits before the point: from it on, the exponent form.
 constexpr float FirstExponentFormValue = 1e8f;
@@ -108,7 +110,7 @@ void RunQuote(const CountryRate& entry, TextView separator)
     WriteText(ExchangesFor);
     char amountText[AmountCapacity];
     WriteBytes(amountText, static_cast<std::size_t>(FormatAmount(amount, separator, amountText) - amountText));
-    WriteLabelledLine(Space, entry.currency);
+    WriteLabelledLine(CurrencyLabel, entry.currency);
     WriteTextLine(EmptyText);
 }
 
@@ -119,7 +121,7 @@ int ExchangeDialogue()
     const Text separator = LocaleDecimalSeparator();
     RateTable table;
     LoadRates(table);
-    TextView answer = "Yes";
+    TextView answer = "Yes";  // any text but the end marker, so that the loop asks at least once
     // Once a read has met the end of the input, nothing more can be answered: the dialogue ends
     // as after "*", when the scan of the last answer is done.
     while (answer != EndMarker && !InputEnded()) {

@@ -6,7 +6,8 @@
 #include "text.h"
 
 // The program's entry routine: asks for countries until "*" is answered or the input ends, quotes
-// each country named, then waits for one more character. Always returns 0.
+// each country named, then waits for one more character (at a console, for a line). Always
+// returns 0.
 int ExchangeDialogue();
 
 // The most bytes an amount's text takes: the exponent form's sign, first digit, separator (at

@@ -71,7 +71,7 @@ void OpenOutput(ByteSink sink)
 #endif
 EXCHANGE_DESK_ALWAYS_INLINE void WriteBytes(const char* data, std::size_t size)
 {
-    if (size > ShortWrite || size > Room()) {
+    if (size > LongestInlineWrite || size > Room()) {
         WriteLong(data, size);
         return;
     }

@@ -22,4 +22,6 @@ void WriteBytes(const char* data, std::size_t size);
 // Writes out everything buffered.
 void FlushOutput();
 
-inline constexpr std::size_t ShortWrite = ShortCopyLimit;
+// The most bytes that WriteBytes copies in its caller (CopyShort) when they fit; a longer write
+// takes a call. Not a "short write" in the POSIX sense: every write here is whole.
+inline constexpr std::size_t LongestInlineWrite = ShortCopyLimit;

@@ -25,7 +25,9 @@ inline bool WouldBlock(int error)
     return error == EAGAIN || error == EWOULDBLOCK;  // GCOVR_EXCL_BR_LINE: one value on Linux
 }
 
-// True when standard input is a console (a terminal), which hands out one typed line per read.
+// True when standard input is a console (a terminal): the reader then refills a line at a time,
+// however the terminal hands the typed bytes over (a line per read with line editing, whatever
+// has been typed without it).
 bool StandardInputIsConsole();
 
 // True where a console window may be the program's own and close as it ends: on Windows, where

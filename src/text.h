@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
-// A text that is only read where it is passed: a Text, or one of the program's constant texts.
+// A text that is only read where it is passed: a Text, one of the program's constant texts, or
+// the line that ReadTextLine kept (valid until the next ReadTextLine).
 using TextView = std::string_view;
 
 // The most bytes a Text holds: any country or currency name of the table, and any one

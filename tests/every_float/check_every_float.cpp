@@ -3,8 +3,8 @@
 // product rounded once by the hardware (103,079,215,104 products). Uses every core; prints
 // progress lines, the first mismatches, and the totals. Not a test: a full run takes minutes.
 // --large-amounts-only checks the amounts of 2^64 and more in magnitude alone (2^30 floats):
-// the only ones whose digits come from the long expansion rather than a 64-bit integer, for a
-// run where every float would take too long (under wine).
+// those of the long expansion's two kinds of input (the other is below 64, as 2^-28 is) that
+// hold its longest expansions, for a run where every float would take too long (under wine).
 //
 //   check-every-float [--products-only | --amounts-only | --large-amounts-only]
 #include <algorithm>

@@ -36,8 +36,8 @@ TEST(WriteRoutines, NumberAtTheEndOfAFullBuffer)
     for (std::size_t filler = 65536 - 16; filler <= 65536 + 16; ++filler) {
         MemoryStreams streams({});
         const std::string bytes(filler, 'x');
-        for (std::size_t done = 0; done < filler; done += ShortWrite)
-            WriteBytes(bytes.data() + done, std::min(ShortWrite, filler - done));
+        for (std::size_t done = 0; done < filler; done += LongestInlineWrite)
+            WriteBytes(bytes.data() + done, std::min(LongestInlineWrite, filler - done));
         WriteNumber(std::numeric_limits<std::int32_t>::min());
         ASSERT_EQ(streams.CapturedOutput(), bytes + number) << "after " << filler << " bytes";
         // Not one byte past the buffer, where a copy of it might still come out whole: the

@@ -18,7 +18,7 @@ TEST(OutputBuffer, WritesExactlyTheBytesOfEveryLength)
     MemoryStreams streams({});
     std::string expected;
     for (std::size_t round = 0; round < 40; ++round) {
-        for (std::size_t size = 0; size <= 3 * ShortWrite; ++size) {
+        for (std::size_t size = 0; size <= 3 * LongestInlineWrite; ++size) {
             const std::string piece = pattern.substr((round * 31 + size) % 1000, size);
             WriteBytes(piece.data(), piece.size());
             expected += piece;
@@ -32,17 +32,16 @@ TEST(OutputBuffer, WritesExactlyTheBytesOfEveryLength)
     EXPECT_EQ(streams.CapturedOutput(), expected);
 }
 
-// A short write is copied with no look at the room left while ShortWrite bytes of it are free:
-// at every place in the last stretch of the 64 KiB buffer, a write of each telling size comes out
-// whole, and the buffer's end is never passed (where a copy might still come out whole): no
+// A write of at most LongestInlineWrite bytes, copied in the caller where it fits: at every place
+// in the last stretch of the 64 KiB buffer, a write of each telling size comes out whole, and the buffer's end is never passed (where a copy might still come out whole): no
 // flush hands over more than the buffer holds. The empty write comes with no data at all, as an
 // empty text has none.
-TEST(OutputBuffer, ShortWriteFitsWhereverTheBufferStands)
+TEST(OutputBuffer, AnInlineWriteFitsWhereverTheBufferStands)
 {
     constexpr std::size_t Capacity = 64 * 1024;
     const std::string filler(Capacity, 'x');
-    for (std::size_t used = Capacity - 2 * ShortWrite; used <= Capacity; ++used) {
-        for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{8}, std::size_t{17}, ShortWrite - 1, ShortWrite}) {
+    for (std::size_t used = Capacity - 2 * LongestInlineWrite; used <= Capacity; ++used) {
+        for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{8}, std::size_t{17}, LongestInlineWrite - 1, LongestInlineWrite}) {
             MemoryStreams streams({});
             WriteBytes(filler.data(), used);
             const std::string piece(size, 'p');
