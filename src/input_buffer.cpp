@@ -16,8 +16,9 @@ constexpr char EndOfFileByte = 26;
 constexpr char Sentinel = '\n';
 
 // One read from the source, in its own bytes, as LeaveUnreadInput needs it to map the bytes used
-// back to the source's offsets: its size, whether carriage returns were removed from it, and
-// where in it a byte 26 ended the input (or -1).
+// back to the source's offsets: its size, whether carriage returns were removed from it (its
+// bytes before any byte 26 are then kept as they came, in `Input::sourceBytes`), and where in it
+// a byte 26 ended the input (or -1).
 struct SourceRead {
     std::size_t size = 0;
     bool carriageReturnsRemoved = false;
@@ -38,12 +39,15 @@ struct Input {
     // At a console: what its reads gave past the line handed out, the next lines' bytes.
     std::size_t pendingSize = 0;
     char pending[ConsoleReadCapacity];
+    // Redirected: the last read's own bytes, when carriage returns were removed from it.
+    char sourceBytes[RedirectedReadCapacity];
 };
 
 Input input;
 
 // Drops carriage returns in place and cuts the data at byte 26. Returns the bytes kept, and
-// what the read was in the source's own bytes.
+// what the read was in the source's own bytes; those of redirected input are kept first when
+// carriage returns are dropped, for LeaveUnreadInput.
 struct Translation {
     std::size_t kept;
     SourceRead read;
@@ -60,6 +64,8 @@ Translation Translate(char* data, std::size_t count)
     if (first == nullptr)
         return {count, read};
     read.carriageReturnsRemoved = true;
+    if (!input.console)
+        std::memcpy(input.sourceBytes, data, count);
     std::size_t kept = static_cast<std::size_t>(first - data);
     for (std::size_t i = kept + 1; i < count; ++i) {
         if (data[i] != CarriageReturn)
@@ -89,28 +95,17 @@ std::ptrdiff_t ReadSource(char* buffer, std::size_t capacity)
     }
 }
 
-// The count of the last read's own bytes that the first `used` bytes left after the translation
-// came from: read again from `start`, where that read began, since the buffer has lost its
-// carriage returns. -1 when it cannot be read again: a source that no longer seeks there or
-// ends sooner, or a read error, which InputError() then reports as any other.
-std::ptrdiff_t SourceBytesUsed(std::int64_t start, std::size_t used)
+// The count of the last read's own bytes that its first `used` bytes left after the translation
+// came from: a carriage return removed before a byte used counts, one after the last does not.
+std::size_t SourceBytesUsed(std::size_t used)
 {
-    if (input.source.seek(input.source.context, start, SEEK_SET) != start)
-        return -1;
-    std::size_t size = 0;
-    while (size < input.lastRead.size) {
-        const std::ptrdiff_t count = ReadSource(input.buffer + size, input.lastRead.size - size);
-        if (count < 0)
-            return -1;
-        if (count == 0)
-            break;
-        size += static_cast<std::size_t>(count);
-    }
+    if (!input.lastRead.carriageReturnsRemoved)
+        return used;
     std::size_t kept = 0;
     std::size_t taken = 0;
-    for (; kept < used && taken < size; ++taken)
-        kept += input.buffer[taken] != CarriageReturn ? 1 : 0;
-    return kept == used ? static_cast<std::ptrdiff_t>(taken) : -1;
+    for (; kept < used; ++taken)
+        kept += input.sourceBytes[taken] != CarriageReturn ? 1 : 0;
+    return taken;
 }
 
 // One read from the source, translated, appended to the `input.end` bytes buffered: false at the
@@ -249,19 +244,16 @@ int InputError()
 void LeaveUnreadInput()
 {
     const bool nothingLeft = input.endMet && input.lastRead.endOfFileByteAt < 0;
-    if (input.console || nothingLeft || input.lastRead.size == 0 || input.source.seek == nullptr)
+    if (input.console || nothingLeft || input.source.seek == nullptr)
         return;
-    const std::int64_t after = input.source.seek(input.source.context, 0, SEEK_CUR);
-    if (after < 0)
-        return;  // a pipe
-    const auto start = after - static_cast<std::int64_t>(input.lastRead.size);
-    auto used = static_cast<std::ptrdiff_t>(input.position);
-    if (input.endMet)
-        used = input.lastRead.endOfFileByteAt + 1;
-    else if (input.lastRead.carriageReturnsRemoved)
-        used = SourceBytesUsed(start, input.position);
-    input.source.seek(input.source.context, used >= 0 ? start + used : after, SEEK_SET);
-    // The buffer may hold the block read again: from now on every read reports the end.
+    // After a byte 26 that ended the input, just past it; else past the last byte used. One seek
+    // back from where the reads left the source, as stdio's fflush has it: a pipe refuses it
+    // and stays where it is.
+    const std::size_t used = input.endMet ? static_cast<std::size_t>(input.lastRead.endOfFileByteAt) + 1
+                                          : SourceBytesUsed(input.position);
+    if (used < input.lastRead.size)
+        input.source.seek(input.source.context, -static_cast<std::int64_t>(input.lastRead.size - used), SEEK_CUR);
+    // Reading is over: from now on every read reports the end.
     input.sourceDone = true;
     input.endMet = true;
     input.position = 0;

@@ -9,6 +9,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 #ifdef EXCHANGE_DESK_COVERAGE
 extern "C" {  // GCC's header declares the C functions of its runtime for C alone
@@ -20,8 +21,19 @@ extern "C" {  // GCC's header declares the C functions of its runtime for C alon
 
 namespace {
 
+// At a terminal without line editing (stty -icanon) a read hands over whatever has been typed,
+// lines after the one being answered too: there it takes one byte, so that the program never
+// takes from the terminal what was typed after its last answer, which stays for the shell. At
+// human speed a read a byte costs nothing that shows.
+int inputIsTerminal = -1;  // not known until the first read
+
 std::ptrdiff_t ReadStandardInput(void*, char* data, std::size_t capacity)
 {
+    if (inputIsTerminal < 0)
+        inputIsTerminal = ::isatty(STDIN_FILENO) == 1 ? 1 : 0;
+    termios settings{};
+    if (inputIsTerminal == 1 && ::tcgetattr(STDIN_FILENO, &settings) == 0 && (settings.c_lflag & ICANON) == 0)
+        capacity = 1;
     return ::read(STDIN_FILENO, data, capacity);
 }
 

@@ -19,14 +19,16 @@
 // each wait must show all the program has written up to a prompt, one of those given with
 // --prompt; cut in two, the wait after the first piece must show what the same bytes showed
 // typed a byte a read (a run of those is made first). Typed ahead, everything is typed before
-// the program starts and it never waits. The exit status is the program's, or 128 plus the
+// the program starts and it never waits. Whatever is typed after the line of the final wait is
+// the shell's: the program must leave it in the terminal's queue, as --leaves TEXT names it
+// (nothing, by default). The exit status is the program's, or 128 plus the
 // signal that ended it, or 1 when a wait showed less than was due; a program still running
 // after 20 seconds is killed. Where no pseudo-terminal can be had (a build chroot without
 // /dev/pts), it says so and exits with 77, which CTest reports as skipped; 1 under the strict
 // setting (EXCHANGE_DESK_STRICT_TESTS=1).
 //
-//   run_in_pty [--prompt TEXT]... [--typed-ahead | --bytewise | --every-cut] PROGRAM [ARGUMENTS...]
-//       < typed > shown
+//   run_in_pty [--prompt TEXT]... [--leaves TEXT] [--typed-ahead | --bytewise | --every-cut]
+//       PROGRAM [ARGUMENTS...] < typed > shown
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -162,6 +164,7 @@ struct Waits {
     const std::map<std::size_t, std::string>* due = nullptr;  // when given, what each wait shows
     std::map<std::size_t, std::string> shown;
     std::string fault;
+    std::string left;  // what the program left unread in the terminal's queue when it ended
 };
 
 bool EndsWithPrompt(const std::string& shown, const std::vector<std::string>& prompts)
@@ -220,6 +223,9 @@ bool ConverseInPieces(int controller, int terminal, pid_t child, const std::vect
         if (terminal < 0)
             continue;
         if (waitpid(child, &status, WNOHANG) == child) {
+            waits.left.resize(static_cast<std::size_t>(Queued(terminal)));
+            if (!waits.left.empty() && read(terminal, waits.left.data(), waits.left.size()) < 0)
+                waits.left.clear();
             close(terminal);
             terminal = -1;
             continue;
@@ -340,17 +346,22 @@ std::vector<std::string> Bytes(const std::string& typed)
 int main(int argc, char** argv)
 {
     Waits waits;
+    std::string leaves;
     int first = 1;
-    while (first + 1 < argc && std::strcmp(argv[first], "--prompt") == 0) {
-        waits.prompts.emplace_back(argv[first + 1]);
-        first += 2;
+    for (; first + 1 < argc; first += 2) {
+        if (std::strcmp(argv[first], "--prompt") == 0)
+            waits.prompts.emplace_back(argv[first + 1]);
+        else if (std::strcmp(argv[first], "--leaves") == 0)
+            leaves = argv[first + 1];
+        else
+            break;
     }
     const std::string mode = first < argc ? argv[first] : "";
     const bool lineEditing = mode != "--typed-ahead" && mode != "--bytewise" && mode != "--every-cut";
     char** command = argv + first + (lineEditing ? 0 : 1);
     if (command >= argv + argc) {
-        std::fputs("usage: run_in_pty [--prompt TEXT]... [--typed-ahead | --bytewise | --every-cut] PROGRAM "
-                   "[ARGUMENTS...] < typed > shown\n",
+        std::fputs("usage: run_in_pty [--prompt TEXT]... [--leaves TEXT] [--typed-ahead | --bytewise | --every-cut] "
+                   "PROGRAM [ARGUMENTS...] < typed > shown\n",
                    stderr);
         return 2;
     }
@@ -367,10 +378,12 @@ int main(int argc, char** argv)
     std::string fault;
     if (!waits.fault.empty())
         fault = waits.fault + "\nwhere it must show all the program wrote, up to a prompt";
+    else if (!lineEditing && waits.left != leaves)
+        fault = "the program left unread:\n" + waits.left + "\nwhere it must leave for the shell:\n" + leaves;
     // Each cut against the run a byte a read: the same bytes and status in the end, and at the
     // wait after the first piece what the same bytes showed there.
     for (std::size_t cut = 1; fault.empty() && mode == "--every-cut" && cut < typed.size(); ++cut) {
-        Waits cutWaits{waits.prompts, &waits.shown, {}, {}};
+        Waits cutWaits{waits.prompts, &waits.shown, {}, {}, {}};
         const Outcome other = Run(command, {typed.substr(0, cut), typed.substr(cut)}, false, cutWaits);
         if (!cutWaits.fault.empty())
             fault = "cut after byte " + std::to_string(cut) + ": " + cutWaits.fault +

@@ -229,8 +229,7 @@ TEST(LeaveUnreadInput, LeavesASeekableSourceJustPastTheLastByteUsed)
         {"ab", 3, 2},                         // the end of the source: nothing moves
         {"", 1, 0},
     };
-    // A source that is not ready at first is waited for, when the last block is read again to
-    // count its carriage returns as well as before.
+    // A source that is not ready at first is waited for as the block is read.
     for (bool notReady : {false, true}) {
         for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20}) {
             for (const Leftover& row : rows) {
@@ -249,45 +248,22 @@ TEST(LeaveUnreadInput, LeavesASeekableSourceJustPastTheLastByteUsed)
     }
 }
 
-TEST(LeaveUnreadInput, AReadErrorWhileCountingCarriageReturnsIsAReadError)
+TEST(LeaveUnreadInput, TakesOneSeekBackAndNoRead)
 {
-    // The block is read again from where it began to count the carriage returns before the last
-    // byte used; that read fails at once, or after the bytes used have been read again. Either
-    // way the error is kept as any read error is, and the source is left where the reading had
-    // left it, as after any read error.
-    for (std::size_t given : {std::size_t{0}, std::size_t{5}}) {
-        MemoryStreams streams({.data = "a\r\nb\r\nrest", .seekable = true, .failAfterSeek = given});
-        ReadByte();
-        ReadByte();
-        ReadByte();
-        LeaveUnreadInput();
-        EXPECT_EQ(InputError(), EIO) << given << " bytes read again";
-        EXPECT_EQ(streams.SourceOffset(), 10u) << given << " bytes read again";
-        EXPECT_EQ(ReadByte(), EndOfInput);
-    }
-}
-
-TEST(LeaveUnreadInput, AFileChangedWhileReadIsLeftWhereTheReadsLeftIt)
-{
-    // The block is read again to count its carriage returns: when the file no longer seeks back,
-    // has been cut short, or holds other bytes, the count cannot be made, and the file is left
-    // after the last block read, as a pipe's reader leaves it. No read error is made up.
-    const MemorySource sources[] = {
-        {.data = "a\r\nb\r\nrest", .seekable = true, .seeksAllowed = 1},
-        {.data = "a\r\nb\r\nrest", .seekable = true, .rewrittenTo = "a\r\n"},
-        {.data = "a\r\nb\r\nrest", .seekable = true, .rewrittenTo = "a\r\r\r\r\r\r\r\r\rxyz"},
-        {.data = "a\r\nb\r\nrest", .seekable = true, .rewrittenTo = ""},
-    };
-    for (const MemorySource& source : sources) {
-        MemoryStreams streams(source);
-        ReadByte();
-        ReadByte();
-        ReadByte();
-        LeaveUnreadInput();
-        EXPECT_EQ(streams.SourceOffset(), 10u) << (source.rewrittenTo ? source.rewrittenTo : "no seek back");
-        EXPECT_EQ(InputError(), 0);
-        EXPECT_EQ(ReadByte(), EndOfInput);
-    }
+    // The last block's own bytes are kept where carriage returns were removed from it: the
+    // offset is found with no read, and set with one seek back from where the reads left it.
+    // A source that takes that one seek and refuses any other, and that would fail a read
+    // there, is left just past the last byte used.
+    MemoryStreams streams({.data = "a\r\nb\r\nrest", .failAt = 10, .seekable = true, .seeksAllowed = 1});
+    ReadByte();
+    ReadByte();
+    ReadByte();
+    const std::size_t calls = streams.SourceCalls();
+    LeaveUnreadInput();
+    EXPECT_EQ(streams.SourceOffset(), 4u);
+    EXPECT_EQ(streams.SourceCalls(), calls);
+    EXPECT_EQ(InputError(), 0);
+    EXPECT_EQ(ReadByte(), EndOfInput);
 }
 
 // A source of the letter a, for ever, that counts its reads and has no seek call at all.

@@ -25,7 +25,7 @@ bool Interrupt(bool& next)
 }  // namespace
 
 MemoryStreams::MemoryStreams(const MemorySource& memory, const MemorySink& memorySink)
-    : source(memory), sink(memorySink), readErrorAt(memory.failAt)
+    : source(memory), sink(memorySink)
 {
     OpenInput({this, Read, WaitForInput, Seek}, memory.console, FlushOutput);
     OpenOutput({this, Write, WaitForOutput});
@@ -67,7 +67,7 @@ std::ptrdiff_t MemoryStreams::Read(void* context, char* buffer, std::size_t capa
     const std::size_t offset = streams.offset;
     if (offset >= std::min(source.data.size(), source.failAt))
         streams.askedPastData = true;
-    if (offset >= streams.readErrorAt) {
+    if (offset >= source.failAt) {
         errno = source.error;
         return -1;
     }
@@ -75,7 +75,7 @@ std::ptrdiff_t MemoryStreams::Read(void* context, char* buffer, std::size_t capa
         return -1;
     if (offset >= source.data.size())
         return 0;
-    std::size_t count = std::min({capacity, source.chunk, source.data.size() - offset, streams.readErrorAt - offset});
+    std::size_t count = std::min({capacity, source.chunk, source.data.size() - offset, source.failAt - offset});
     if (source.console && !source.typedAhead) {
         std::size_t lineEnd = source.data.find('\n', offset);
         if (lineEnd != std::string::npos)
@@ -89,18 +89,14 @@ std::ptrdiff_t MemoryStreams::Read(void* context, char* buffer, std::size_t capa
 std::int64_t MemoryStreams::Seek(void* context, std::int64_t to, int origin)
 {
     MemoryStreams& streams = *static_cast<MemoryStreams*>(context);
-    MemorySource& source = streams.source;
+    const MemorySource& source = streams.source;
     const std::int64_t target = origin == SEEK_CUR ? static_cast<std::int64_t>(streams.offset) + to : to;
     // Past the end too, as lseek does: a read there finds the end.
     if (!source.seekable || target < 0 || streams.seeks++ >= source.seeksAllowed) {
         errno = source.seekable ? EINVAL : ESPIPE;
         return -1;
     }
-    if (source.rewrittenTo != nullptr && target < static_cast<std::int64_t>(streams.offset))
-        source.data = std::exchange(source.rewrittenTo, nullptr);
     streams.offset = static_cast<std::size_t>(target);
-    if (source.failAfterSeek != std::string::npos)
-        streams.readErrorAt = std::min(source.failAt, streams.offset + source.failAfterSeek);
     return target;
 }
 

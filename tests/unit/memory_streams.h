@@ -23,11 +23,7 @@ struct MemorySource {
     std::size_t failAt = std::string::npos;  // a read error once this many bytes were given
     int error = EIO;                  // the errno of that read error
     bool seekable = false;            // seeks as a file does; otherwise as a pipe (-1, ESPIPE)
-    std::size_t failAfterSeek = std::string::npos;  // once sought, a read error after this many
-                                                    // more bytes
     std::size_t seeksAllowed = std::string::npos;   // the seeks that succeed; later ones fail
-    const char* rewrittenTo = nullptr;  // once sought back, the data is this instead, as a file
-                                        // truncated or rewritten while it is read
 };
 
 struct MemorySink {
@@ -97,9 +93,6 @@ private:
     Readiness writeReadiness = Readiness::NotYetRefused;
     std::size_t retriesWithoutWait = 0;
     bool askedPastData = false;
-    // Where the read error comes: at the source's failAt, or failAfterSeek bytes after the last
-    // seek.
-    std::size_t readErrorAt;
     std::size_t seeks = 0;
 };
 
