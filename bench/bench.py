@@ -27,9 +27,9 @@ Every timed command runs pinned to one core (--cpu), so that ratios hold on a bu
                    [--repeat 5] [--cpu 0] [--instructions]
 """
 import argparse
+import gzip
 import os
 import random
-import re
 import shutil
 import statistics
 import subprocess
@@ -38,12 +38,26 @@ import tempfile
 import time
 
 GNU_TIME = "/usr/bin/time"
-# The countries and each one's buying and selling rate, as the program's table holds them.
-TABLE = [(match[1], float(match[2]), float(match[3])) for match in re.finditer(
-    r'\{"([A-Za-z]+)", "[A-Za-z]+", ([0-9.]+)f, ([0-9.]+)f\}',
-    open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "rate_table.cpp")).read())]
-assert len(TABLE) == 12, "src/rate_table.cpp: not the twelve rows of the table"
-COUNTRIES = [country for country, _, _ in TABLE]
+# The countries and each one's buying and selling rate, as the program's table holds them: the
+# table of the manual page that the program's build writes beside it (or that is installed with
+# it, in ../share/man/man1), which configure makes from src/rate_table.cpp
+# (cmake/manual_facts.cmake), its one reader. Filled by load_table.
+TABLE = []
+COUNTRIES = []
+RATES = []
+
+
+def load_table(program):
+    folder = os.path.dirname(program)
+    manual = os.path.join(folder, "exchange-desk.1")
+    if not os.path.exists(manual):
+        manual = os.path.join(folder, "..", "share", "man", "man1", "exchange-desk.1.gz")
+    text = (gzip.open(manual, "rt") if manual.endswith(".gz") else open(manual)).read()
+    rows = [line.split("\t") for line in text.splitlines()]
+    TABLE[:] = [(row[0], float(row[2]), float(row[3])) for row in rows if len(row) == 4 and row[0] != "Country"]
+    assert len(TABLE) == 12, f"{manual}: not the twelve rows of the table"
+    COUNTRIES[:] = [country for country, _, _ in TABLE]
+    RATES[:] = [(buy, sell) for _, buy, sell in TABLE]
 
 
 def session(quotes, rng):
@@ -55,7 +69,6 @@ def session(quotes, rng):
     return "".join(lines)
 
 
-RATES = [(buy, sell) for _, buy, sell in TABLE]
 INT32_MIN, INT32_MAX = -2**31, 2**31 - 1
 
 
@@ -251,6 +264,7 @@ def main():
                         help="also count a quote's instructions with callgrind (valgrind)")
     args = parser.parse_args()
     program = os.path.abspath(args.program)
+    load_table(program)
     CPU[-1] = str(args.cpu)
     rng = random.Random(20261220)
 

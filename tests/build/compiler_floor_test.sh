@@ -8,7 +8,7 @@ rm -rf "$scratch" && mkdir -p "$scratch"
 printf '#!/bin/sh\nexec "%s" "$@" -std=c++17\n' "$compiler" >"$scratch/c++17"
 chmod +x "$scratch/c++17"
 if output=$(cmake -S "$source" -B "$scratch/build" -DCMAKE_CXX_COMPILER="$scratch/c++17" \
-                  -DEXCHANGE_DESK_TESTS=OFF 2>&1); then
+                  -DBUILD_TESTING=OFF 2>&1); then
     echo "compiler floor: a compiler without std::bit_cast configured the build"
     exit 1
 fi
