@@ -6,6 +6,8 @@
 #                        there and nothing more, as when the input ends at once
 #   -DERROR=<text>       the expected message after "exchange-desk: "
 #   -DLINE_END=CRLF      the program ends its lines with CR LF
+#   -DFILE_SIZE_LIMIT=N  run it under ulimit -f N with SIGXFSZ ignored, so that a write past the
+#                        limit fails (EFBIG) instead of ending the program
 cmake_minimum_required(VERSION 3.25)
 
 set(redirections)
@@ -24,7 +26,11 @@ endif()
 # before a LF away.
 string(RANDOM LENGTH 12 name)
 set(error_file "${CMAKE_CURRENT_BINARY_DIR}/io_failure_${name}.err")
-execute_process(COMMAND sh -c "exec \"$@\" ${redirections} 2>\"${error_file}\"" sh ${PROGRAM}
+set(limit)
+if(FILE_SIZE_LIMIT)
+    set(limit "ulimit -f ${FILE_SIZE_LIMIT} && trap '' XFSZ && ")
+endif()
+execute_process(COMMAND sh -c "${limit}exec \"$@\" ${redirections} 2>\"${error_file}\"" sh ${PROGRAM}
     OUTPUT_VARIABLE written RESULT_VARIABLE status)
 file(READ "${error_file}" errors HEX)
 file(REMOVE "${error_file}")
