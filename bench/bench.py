@@ -13,7 +13,8 @@ of a log-uniform magnitude (every digit count, either sign):
   - the ratio of its throughput to GNU units' (`units -t` fed the same number of
     "N GBP" / "EUR" pairs), when units is installed;
   - with --baseline OTHER, OTHER's quotes per second on the same session and the ratio of the two.
-Then peak resident memory for 1,000 and for --quotes quotes and for a 1 GiB line without a line
+What a quote adds to the time from the first half of the session to all of it, against what it
+adds from the first tenth to the half (1 for a time linear in the input). Then peak resident memory for 1,000 and for --quotes quotes and for a 1 GiB line without a line
 end, and the time of a one-quote session (the start-up: the program spawned straight from this
 script, pinned, the median of 400 runs, beside /bin/true's as the floor and a minimal C program
 that reads a line and writes it, built here with cc, as what any program that reads its input
@@ -217,6 +218,13 @@ def measure(name, text, args, program, scratch, rng):
     units_in = os.path.join(scratch, f"{name}.units")
     with open(session_in, "w") as f:
         f.write(text)
+    # The first tenth and the first half of the quotes: what a quote adds from one to the other,
+    # and from the half to the whole, are alike where the time is linear in the input.
+    lines = text.splitlines(keepends=True)
+    parts = {"a tenth": args.quotes // 10, "a half": args.quotes // 2}
+    for part, count in parts.items():
+        with open(os.path.join(scratch, f"{name}.{part}.in"), "w") as f:
+            f.write("".join(lines[:3 * count]) + "*\n\n")
     timed([program], session_in, session_out)  # also warms the page cache
 
     # Every command once a round, round after round, in turn forwards and backwards, so that a
@@ -224,6 +232,8 @@ def measure(name, text, args, program, scratch, rng):
     # counts for each.
     runs = {"program": ([program], session_in), "cat in": (["cat"], session_in),
             "cat out": (["cat"], session_out)}
+    for part in parts:
+        runs[part] = ([program], os.path.join(scratch, f"{name}.{part}.in"))
     if args.baseline:
         runs["baseline"] = ([os.path.abspath(args.baseline)], session_in)
     if shutil.which("units"):
@@ -243,6 +253,11 @@ def measure(name, text, args, program, scratch, rng):
           f"{os.path.getsize(session_out)} B out")
     print(f"  quotes per second:          {args.quotes / program_time:,.0f}")
     print(f"  time / I/O floor (cat):     {program_time / floor:.2f}")
+    tenth, half = parts["a tenth"], parts["a half"]
+    if tenth < half < args.quotes:
+        later = (program_time - median["a half"]) / (args.quotes - half)
+        earlier = (median["a half"] - median["a tenth"]) / (half - tenth)
+        print(f"  a quote's time, half to all / a tenth to half: {later / earlier:.2f} (linear: 1)")
     if args.baseline:
         print(f"  baseline quotes per second: {args.quotes / median['baseline']:,.0f}")
         print(f"  throughput / baseline's:    {median['baseline'] / program_time:.2f}")
