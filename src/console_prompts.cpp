@@ -25,17 +25,11 @@ struct LinePart {
 
 LinePart FindLineEnd(BufferedBytes run)
 {
-    // The sentinel line feed after the run ends the scan where the line goes on past the run.
     const char* next = run.data;
+    const char* const end = run.data + run.size;
     bool hasNul = false;
-    for (;; ++next) {
-        // A byte above the line feed is neither the line's end nor a NUL.
-        while (static_cast<unsigned char>(*next) > '\n')
-            ++next;
-        if (*next == '\n')
-            break;
+    for (; next < end && *next != '\n'; ++next)
         hasNul = hasNul || *next == '\0';
-    }
     return {static_cast<std::size_t>(next - run.data), hasNul};
 }
 
@@ -122,10 +116,10 @@ std::int32_t ReadNumber(TextView prompt)
         ReadByte();
     std::int64_t magnitude = 0;
     for (BufferedBytes run = PeekBytes(); run.size > 0; run = PeekBytes()) {
-        // The sentinel after the run is no digit: it ends the loop when the run does.
         const char* next = run.data;
+        const char* const end = run.data + run.size;
         // One unsigned comparison tells a digit: a byte below '0' wraps round to a large value.
-        for (unsigned digit; (digit = static_cast<unsigned char>(*next) - unsigned{'0'}) <= 9; ++next)
+        for (unsigned digit; next < end && (digit = static_cast<unsigned char>(*next) - unsigned{'0'}) <= 9; ++next)
             magnitude = std::min(magnitude * 10 + digit, Limit);
         const auto digits = static_cast<std::size_t>(next - run.data);
         ConsumeBytes(digits);

@@ -13,7 +13,6 @@ namespace {
 constexpr std::size_t RedirectedReadCapacity = 64 * 1024;
 constexpr char CarriageReturn = '\r';
 constexpr char EndOfFileByte = 26;
-constexpr char Sentinel = '\n';
 
 // One read from the source, in its own bytes, as LeaveUnreadInput needs it to map the bytes used
 // back to the source's offsets: its size, whether carriage returns were removed from it (its
@@ -35,7 +34,7 @@ struct Input {
     SourceRead lastRead;
     std::size_t position = 0;
     std::size_t end = 0;
-    char buffer[RedirectedReadCapacity + 1];  // and the sentinel after the bytes buffered
+    char buffer[RedirectedReadCapacity];
     // At a console: what its reads gave past the line handed out, the next lines' bytes.
     std::size_t pendingSize = 0;
     char pending[ConsoleReadCapacity];
@@ -146,7 +145,6 @@ bool RefillConsoleLine()
     input.pendingSize = input.end - line;
     std::memcpy(input.pending, input.buffer + line, input.pendingSize);
     input.end = line;
-    input.buffer[line] = Sentinel;
     if (line > 0)
         return true;
     input.endMet = true;
@@ -158,14 +156,11 @@ bool Refill()
 {
     input.position = 0;
     input.end = 0;
-    input.buffer[0] = Sentinel;
     if (input.console)
         return RefillConsoleLine();
     while (!input.sourceDone) {
-        if (ReadMore(RedirectedReadCapacity) && input.end > 0) {
-            input.buffer[input.end] = Sentinel;
+        if (ReadMore(RedirectedReadCapacity) && input.end > 0)
             return true;
-        }
     }
     input.endMet = true;
     return false;

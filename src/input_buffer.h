@@ -32,9 +32,7 @@ int PeekByte();
 
 // The bytes buffered and not yet read, as ReadByte would return them one by one; the buffer is
 // refilled first when it holds none, so they are empty only at the end of the input.
-// ConsumeBytes then takes the first `count` of them (at most `size`). `data[size]` is a line
-// feed that is not one of them, a sentinel: a scan for the end of a line or of a number stops
-// there at the latest, with no count to check at every byte.
+// ConsumeBytes then takes the first `count` of them (at most `size`).
 struct BufferedBytes {
     const char* data;
     std::size_t size;

@@ -24,15 +24,12 @@ namespace {
 // At a terminal without line editing (stty -icanon) a read hands over whatever has been typed,
 // lines after the one being answered too: there it takes one byte, so that the program never
 // takes from the terminal what was typed after its last answer, which stays for the shell. At
-// human speed a read a byte costs nothing that shows.
-int inputIsTerminal = -1;  // not known until the first read
-
+// human speed a read a byte costs nothing that shows; elsewhere tcgetattr fails at once, one
+// call a block.
 std::ptrdiff_t ReadStandardInput(void*, char* data, std::size_t capacity)
 {
-    if (inputIsTerminal < 0)
-        inputIsTerminal = ::isatty(STDIN_FILENO) == 1 ? 1 : 0;
     termios settings{};
-    if (inputIsTerminal == 1 && ::tcgetattr(STDIN_FILENO, &settings) == 0 && (settings.c_lflag & ICANON) == 0)
+    if (::tcgetattr(STDIN_FILENO, &settings) == 0 && (settings.c_lflag & ICANON) == 0)
         capacity = 1;
     return ::read(STDIN_FILENO, data, capacity);
 }

@@ -37,17 +37,16 @@ TEST(InputBuffer, TranslatesTextModeWhateverTheReadSize)
     }
 }
 
-TEST(InputBuffer, EveryRunIsFollowedByALineFeed)
+TEST(InputBuffer, EveryRunHoldsItsRefillsBytesAlone)
 {
-    // Each refill is shorter than the one before, so a missing sentinel would show the older
-    // bytes still in the buffer behind it.
+    // Each refill is shorter than the one before: no run shows the older bytes still in the
+    // buffer behind it.
     MemoryStreams streams({.data = "abcdef\r\rxy", .chunk = 6});
     const std::string runs[] = {"abcdef", "cdef", "xy", ""};
     const std::size_t consumed[] = {2, 4, 2, 0};
     for (std::size_t i = 0; i < std::size(runs); ++i) {
         const BufferedBytes run = PeekBytes();
         EXPECT_EQ(std::string(run.data, run.size), runs[i]);
-        EXPECT_EQ(run.data[run.size], '\n') << "after " << runs[i];
         ConsumeBytes(consumed[i]);
     }
 }
