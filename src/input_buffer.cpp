@@ -28,8 +28,11 @@ struct Input {
     ByteSource source = {};
     bool console = false;
     void (*beforeRefill)() = nullptr;
-    bool sourceDone = false;  // the source gave its end, an error, or byte 26
-    bool endMet = false;      // a read has reported EndOfInput
+    // The source has given its end, a read error or a byte 26: it is asked for nothing more,
+    // though bytes it gave before may still be buffered.
+    bool sourceEnded = false;
+    // A read has reported EndOfInput to its caller: every later one reports it again.
+    bool endReported = false;
     int error = 0;            // the errno of the read error that ended the input
     SourceRead lastRead;
     std::size_t position = 0;
@@ -116,12 +119,12 @@ bool ReadMore(std::size_t capacity)
     char* const data = input.buffer + input.end;
     const std::ptrdiff_t count = ReadSource(data, capacity);
     if (count <= 0) {
-        input.sourceDone = true;
+        input.sourceEnded = true;
         return false;
     }
     const Translation translation = Translate(data, static_cast<std::size_t>(count));
     input.lastRead = translation.read;
-    input.sourceDone = translation.read.endOfFileByteAt >= 0;
+    input.sourceEnded = translation.read.endOfFileByteAt >= 0;
     input.end += translation.kept;
     return true;
 }
@@ -135,7 +138,7 @@ bool RefillConsoleLine()
     std::memcpy(input.buffer, input.pending, input.pendingSize);
     input.end = input.pendingSize;
     const char* lineEnd = static_cast<const char*>(std::memchr(input.buffer, '\n', input.end));
-    while (lineEnd == nullptr && input.end < ConsoleReadCapacity && !input.sourceDone) {
+    while (lineEnd == nullptr && input.end < ConsoleReadCapacity && !input.sourceEnded) {
         const std::size_t before = input.end;
         if (ReadMore(ConsoleReadCapacity - before))
             lineEnd = static_cast<const char*>(std::memchr(input.buffer + before, '\n', input.end - before));
@@ -147,7 +150,7 @@ bool RefillConsoleLine()
     input.end = line;
     if (line > 0)
         return true;
-    input.endMet = true;
+    input.endReported = true;
     return false;
 }
 
@@ -158,11 +161,11 @@ bool Refill()
     input.end = 0;
     if (input.console)
         return RefillConsoleLine();
-    while (!input.sourceDone) {
+    while (!input.sourceEnded) {
         if (ReadMore(RedirectedReadCapacity) && input.end > 0)
             return true;
     }
-    input.endMet = true;
+    input.endReported = true;
     return false;
 }
 
@@ -173,8 +176,8 @@ void OpenInput(ByteSource source, bool console, void (*beforeRefill)())
     input.source = source;
     input.console = console;
     input.beforeRefill = beforeRefill;
-    input.sourceDone = false;
-    input.endMet = false;
+    input.sourceEnded = false;
+    input.endReported = false;
     input.error = 0;
     input.lastRead = {};
     input.position = 0;
@@ -218,15 +221,15 @@ void DiscardLine()
 
 bool InputEnded()
 {
-    return input.endMet;
+    return input.endReported;
 }
 
 void ReopenConsoleInput()
 {
     if (!input.console || input.error != 0)
         return;
-    input.sourceDone = false;
-    input.endMet = false;
+    input.sourceEnded = false;
+    input.endReported = false;
     input.position = 0;
     input.end = 0;
 }
@@ -238,19 +241,19 @@ int InputError()
 
 void LeaveUnreadInput()
 {
-    const bool nothingLeft = input.endMet && input.lastRead.endOfFileByteAt < 0;
+    const bool nothingLeft = input.endReported && input.lastRead.endOfFileByteAt < 0;
     if (input.console || nothingLeft || input.source.seek == nullptr)
         return;
     // After a byte 26 that ended the input, just past it; else past the last byte used. One seek
     // back from where the reads left the source, as stdio's fflush has it: a pipe refuses it
     // and stays where it is.
-    const std::size_t used = input.endMet ? static_cast<std::size_t>(input.lastRead.endOfFileByteAt) + 1
+    const std::size_t used = input.endReported ? static_cast<std::size_t>(input.lastRead.endOfFileByteAt) + 1
                                           : SourceBytesUsed(input.position);
     if (used < input.lastRead.size)
         input.source.seek(input.source.context, -static_cast<std::int64_t>(input.lastRead.size - used), SEEK_CUR);
     // Reading is over: from now on every read reports the end.
-    input.sourceDone = true;
-    input.endMet = true;
+    input.sourceEnded = true;
+    input.endReported = true;
     input.position = 0;
     input.end = 0;
 }
