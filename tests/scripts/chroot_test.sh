@@ -44,8 +44,8 @@ export TMPDIR=$scratch/tmp
 mkdir -p "$TMPDIR"
 chroot=("$top/scripts/chroot" --base "$scratch/tiny.tar" bookworm)
 
-output=$(echo typed | "${chroot[@]}" bash -c 'cat; exit 3' 2>/dev/null) && status=0 || status=$?
-[ "$status" = 3 ] || fail "the command's status 3 came out as $status"
+output=$(echo typed | "${chroot[@]}" bash -c 'cat; exit 3' 2>"$scratch/errors") && status=0 || status=$?
+[ "$status" = 3 ] || fail "the command's status 3 came out as $status; scripts/chroot said: $(tail -5 "$scratch/errors")"
 [ "$output" = typed ] || fail "standard input did not reach the command: '$output'"
 [ -z "$(left_behind)" ] || fail "left behind after the command: $(left_behind)"
 
