@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/chroot on a system of its own making: a tiny one, this machine's bash, env, sleep, cat,
 # rm and setsid and the libraries they need, given as the base to start from (so that no
-# archive is asked). The command's status comes out, standard input goes in, and afterwards
+# archive is asked). The tree is copied in while a file in it comes and goes. The command's
+# status comes out, standard input goes in, and afterwards
 # nothing is left mounted or running below the chroot and its folder is gone: also when the
 # command leaves a daemon that keeps a mount busy, and when the script, or its whole process
 # group, gets SIGTERM while the command runs, which ends it within seconds. Needs root, as
@@ -19,7 +20,10 @@ source "$top/tests/skip.sh"
 scratch=$(mktemp -d)
 # Whatever the script under test left mounted below is let go first, and rm never goes through
 # a mount: were the machine's /dev still bound below, it would empty it.
+churner=
 cleanup() {
+    [ -z "$churner" ] || kill "$churner" 2>/dev/null || true
+    rm -f "$top/.chroot-test-churn.$$"
     awk -v below="$scratch/" 'index($5, below) == 1 { print $5 }' /proc/self/mountinfo | sort -r |
         while read -r mount; do umount -l "$mount" 2>/dev/null || true; done
     rm -rf --one-file-system "$scratch"
@@ -44,7 +48,13 @@ export TMPDIR=$scratch/tmp
 mkdir -p "$TMPDIR"
 chroot=("$top/scripts/chroot" --base "$scratch/tiny.tar" bookworm)
 
+# While the tree is copied in, a file in it comes and goes, as git's index lock does when
+# another command runs git status there: the copy takes the tree as it finds it.
+churn=$top/.chroot-test-churn.$$
+(while :; do : >"$churn"; rm -f "$churn"; done) &
+churner=$!
 output=$(echo typed | "${chroot[@]}" bash -c 'cat; exit 3' 2>"$scratch/errors") && status=0 || status=$?
+kill "$churner"; wait "$churner" 2>/dev/null || true; churner=; rm -f "$churn"
 [ "$status" = 3 ] || fail "the command's status 3 came out as $status; scripts/chroot said: $(tail -5 "$scratch/errors")"
 [ "$output" = typed ] || fail "standard input did not reach the command: '$output'"
 [ -z "$(left_behind)" ] || fail "left behind after the command: $(left_behind)"
