@@ -122,8 +122,8 @@ std::size_t Expand(std::uint64_t m, int q, Limbs& limbs)
 }
 
 // The digits of the values whose exact expansion has no 64-bit integer form (every one from 2^64
-// on, and those below 64 whose m * 5^-q does not fit), read off the expansion from its most significant limb: the first 18, and the 19th,
-// on which they are rounded once, to nearest.
+// on, and those below 64 whose m * 5^-q does not fit), read off the expansion from its most
+// significant limb: the first 18, and the 19th, on which they are rounded once, to nearest.
 DecimalDigits CorrectDigitsOfExpansion(float value)
 {
     const auto [m, q] = Decompose(value);

@@ -33,7 +33,7 @@ struct Input {
     bool sourceEnded = false;
     // A read has reported EndOfInput to its caller: every later one reports it again.
     bool endReported = false;
-    int error = 0;            // the errno of the read error that ended the input
+    int error = 0;  // the errno of the read error that ended the input
     SourceRead lastRead;
     std::size_t position = 0;
     std::size_t end = 0;
@@ -248,7 +248,7 @@ void LeaveUnreadInput()
     // back from where the reads left the source, as stdio's fflush has it: a pipe refuses it
     // and stays where it is.
     const std::size_t used = input.endReported ? static_cast<std::size_t>(input.lastRead.endOfFileByteAt) + 1
-                                          : SourceBytesUsed(input.position);
+                                               : SourceBytesUsed(input.position);
     if (used < input.lastRead.size)
         input.source.seek(input.source.context, -static_cast<std::int64_t>(input.lastRead.size - used), SEEK_CUR);
     // Reading is over: from now on every read reports the end.
